@@ -1,0 +1,43 @@
+// The facts of one found file that a result row shows, and the facade that reads them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quarn {
+
+// A calendar date and time in the file's own local time.
+struct LocalDateTime {
+  int year = 0;   // full year, e.g. 2013
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+  int hour = 0;   // 0..23
+  int minute = 0;
+  int second = 0;
+};
+
+// What one stat() of a file gives; `found` false means the file could not be read at all.
+struct FileFacts {
+  bool found = false;
+  bool readOnly = false;   // no write permission bit at all
+  bool special = false;    // neither a regular file nor a folder (device, FIFO, socket)
+  std::int64_t size = -1;  // bytes; -1 when unreadable
+  bool timeOk = false;
+  LocalDateTime modified;  // valid when timeOk
+};
+
+// Reads the facts of a file by its path (the Linux implementation lives in src/shell).
+class FileFactsSource {
+ public:
+  virtual ~FileFactsSource() = default;
+  // Facts of the file at `path` (following links); found == false when it can't be read.
+  virtual FileFacts Read(std::string_view path) = 0;
+};
+
+// The locale's separators, read once at program start and passed to the formatting code.
+struct Separators {
+  std::string_view decimal = ".";
+  std::string_view time = ":";
+};
+
+}  // namespace quarn

@@ -1,0 +1,64 @@
+// The texts of a result row: sizes, time, attributes and the parts of a path.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "results/file_facts.h"
+
+namespace quarn {
+
+// Column indexes of the result grid.
+enum ResultColumn : int {
+  kColNumber = 0,
+  kColFile,
+  kColFolder,
+  kColSizeBytes,
+  kColSizeMb,
+  kColModified,
+  kColExtension,
+  kColAttributes,
+  kResultColumnCount
+};
+
+// The text shown when a file's time can't be read.
+inline constexpr std::string_view kTimeErrorText = "Error to get file date";
+
+// A path split into its folder (with trailing "/"), file name and extension (with its dot).
+struct PathParts {
+  std::string_view folder;
+  std::string_view name;
+  std::string_view extension;
+};
+
+// Splits `path` at its last "/"; the extension starts at the last "." after it.
+PathParts SplitPath(std::string_view path);
+
+// The per-file facts a row and the filter use.
+struct RowFacts {
+  std::string attributeText;  // "Hidden ", "ReadOnly ", "SysFile " in that order, or empty
+  bool hidden = false;
+  bool readOnly = false;
+  bool system = false;
+  std::string timeText;
+  double sizeBytes = -1;
+  double sizeMb = 0;
+  double sizeGb = 0;
+};
+
+// Fixed-point `value` with `decimals` decimals, digits grouped by blanks.
+std::string FormatSizeNumber(double value, int decimals, std::string_view decimalSeparator);
+
+// "yyyy.mm.dd hh:mm:ss" with the locale's time separator in place of ":".
+std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator);
+
+// The row facts of the file at `path` from what its stat() gave.
+RowFacts MakeRowFacts(std::string_view path, const FileFacts& facts, const Separators& separators);
+
+// The eight cell texts of row `rowNumber` for `path`.
+std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::string_view path,
+                                                         const RowFacts& facts,
+                                                         const Separators& separators);
+
+}  // namespace quarn

@@ -1,0 +1,34 @@
+// The file walk: every file under a base folder whose name matches a mask list.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/folder_source.h"
+#include "search/mask_list.h"
+
+namespace quarn {
+
+// A matching file as the walk reaches it; the views are valid only during the sink call.
+struct FoundFile {
+  std::string_view path;    // normalised base folder + subfolders + name
+  FolderHandle folder;      // the open folder that holds the file
+  std::string_view name;    // the file's name within `folder`
+};
+
+// Appends "/" to a non-empty base folder that does not end in one.
+std::string NormaliseBaseFolder(std::string_view baseFolder);
+
+// Walks `baseFolder` depth first (files of a folder, then its subfolders, each in listing
+// order) and hands every file that `masks` accept to `sink`.
+void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
+                  bool recurse, const std::function<void(const FoundFile&)>& sink);
+
+// Parses `maskListText` (throws MaskError before listing anything) and returns the paths of
+// the matching files in walk order.
+std::vector<std::string> CollectMatchingFiles(FolderSource& source, std::string_view baseFolder,
+                                              std::string_view maskListText, bool recurse);
+
+}  // namespace quarn

@@ -1,0 +1,19 @@
+// The Linux file facts: one stat() per file by its path.
+#pragma once
+
+#include <cstdint>
+
+#include "results/file_facts.h"
+
+namespace quarn {
+
+// Reads file facts with stat() (links followed).
+class PosixFileFacts : public FileFactsSource {
+ public:
+  FileFacts Read(std::string_view path) override;
+};
+
+// The local date and time of `secondsSinceEpoch`, with the UTC offset in force at that date.
+bool ToLocalDateTime(std::int64_t secondsSinceEpoch, LocalDateTime& out);
+
+}  // namespace quarn

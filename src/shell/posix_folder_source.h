@@ -1,0 +1,36 @@
+// The Linux folder listing: getdents64 on folders opened relative to their parent's fd.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "results/file_facts.h"
+#include "search/folder_source.h"
+
+namespace quarn {
+
+// Lists folders with getdents64; stats only links and entries of unknown type.
+class PosixFolderSource : public FolderSource {
+ public:
+  PosixFolderSource();
+  ~PosixFolderSource() override;
+
+  FolderHandle OpenBase(const std::string& path) override;
+  FolderHandle OpenChild(FolderHandle parent, std::string_view name) override;
+  void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override;
+  FolderId Identity(FolderHandle folder) override;
+  void Close(FolderHandle folder) override;
+
+  // Facts of the entry `name` of an open folder, by one statx relative to its fd.
+  FileFacts FactsAt(FolderHandle folder, std::string_view name);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quarn
