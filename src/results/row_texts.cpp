@@ -1,1 +1,165 @@
-// placeholder
+// The texts of a result row: sizes, time, attributes and the parts of a path.
+#include "results/row_texts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+
+namespace quarn {
+namespace {
+
+// Enough for any finite double in fixed notation (309 integer digits) plus decimals and sign.
+constexpr int kNumberBufferSize = 400;
+constexpr int kMaxDecimals = 40;
+
+// Words of the attribute text, in the order they are written.
+struct AttributeWord {
+  std::string_view text;
+  bool RowFacts::*flag;
+};
+constexpr AttributeWord kAttributeWords[] = {
+    {"Hidden ", &RowFacts::hidden},
+    {"ReadOnly ", &RowFacts::readOnly},
+    {"SysFile ", &RowFacts::system},
+};
+
+// Adds one to the decimal digit string [first, last) (a '.' may lie inside); returns true when
+// the carry runs out of the leftmost digit, so a leading "1" is missing.
+bool IncrementDigits(char* first, char* last) {
+  for (char* p = last; p != first;) {
+    --p;
+    if (*p == '.') continue;
+    if (*p != '9') {
+      ++*p;
+      return false;
+    }
+    *p = '0';
+  }
+  return true;
+}
+
+// Writes `value` (finite, not negative) with exactly `decimals` decimals into `buffer`, rounding
+// half away from zero on the exact binary value, and returns the end of the text.
+char* WriteFixed(char* buffer, char* bufferEnd, double value, int decimals) {
+  // A tie at `decimals` digits needs an exact expansion of at most decimals + 1 digits, that is
+  // value * 2^(decimals + 1) being whole; to_chars settles every other case correctly itself.
+  const double scaled = std::ldexp(value, decimals + 1);
+  if (scaled != std::trunc(scaled)) {
+    return std::to_chars(buffer, bufferEnd, value, std::chars_format::fixed, decimals).ptr;
+  }
+  // Exact with one more digit: round that digit away by hand.
+  char* end =
+      std::to_chars(buffer + 1, bufferEnd, value, std::chars_format::fixed, decimals + 1).ptr;
+  const bool roundUp = end[-1] >= '5';
+  --end;
+  if (decimals == 0) --end;  // drop the point that the extra digit brought
+  char* first = buffer + 1;
+  if (roundUp && IncrementDigits(first, end)) *--first = '1';
+  if (first != buffer) {
+    std::copy(first, end, buffer);
+    end -= first - buffer;
+  }
+  return end;
+}
+
+// Appends `value` in decimal, zero padded to at least `width` digits.
+void AppendPadded(std::string& out, int value, int width) {
+  char buffer[16];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  const bool negative = value < 0;
+  if (negative) out += '-';
+  char* digits = buffer + (negative ? 1 : 0);
+  for (std::ptrdiff_t n = end - digits; n < width; ++n) out += '0';
+  out.append(digits, end);
+}
+
+}  // namespace
+
+PathParts SplitPath(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  PathParts parts;
+  parts.folder = path.substr(0, nameStart);
+  parts.name = path.substr(nameStart);
+  const std::size_t dot = parts.name.rfind('.');
+  if (dot != std::string_view::npos) parts.extension = parts.name.substr(dot);
+  return parts;
+}
+
+std::string FormatSizeNumber(double value, int decimals, std::string_view decimalSeparator) {
+  char buffer[kNumberBufferSize];
+  if (decimals < 0) decimals = 0;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+  if (!std::isfinite(value)) {
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  }
+  char* end = WriteFixed(buffer, buffer + sizeof buffer, std::fabs(value), decimals);
+  const std::ptrdiff_t intDigits = decimals > 0 ? end - buffer - decimals - 1 : end - buffer;
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(end - buffer) + intDigits / 3 + decimalSeparator.size() + 1);
+  if (value < 0) out += '-';
+  for (std::ptrdiff_t i = 0; i < intDigits; ++i) {
+    if (i > 0 && (intDigits - i) % 3 == 0) out += ' ';
+    out += buffer[i];
+  }
+  if (decimals > 0) {
+    out += decimalSeparator;
+    out.append(buffer + intDigits + 1, end);
+  }
+  return out;
+}
+
+std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator) {
+  std::string out;
+  out.reserve(19 + 2 * timeSeparator.size());
+  AppendPadded(out, time.year, 4);
+  out += '.';
+  AppendPadded(out, time.month, 2);
+  out += '.';
+  AppendPadded(out, time.day, 2);
+  out += ' ';
+  AppendPadded(out, time.hour, 2);
+  out += timeSeparator;
+  AppendPadded(out, time.minute, 2);
+  out += timeSeparator;
+  AppendPadded(out, time.second, 2);
+  return out;
+}
+
+RowFacts MakeRowFacts(std::string_view path, const FileFacts& facts, const Separators& separators) {
+  RowFacts row;
+  if (facts.found) {
+    row.hidden = SplitPath(path).name.starts_with('.');
+    row.readOnly = facts.readOnly;
+    row.system = facts.special;
+    for (const AttributeWord& word : kAttributeWords) {
+      if (row.*word.flag) row.attributeText += word.text;
+    }
+  }
+  row.timeText =
+      facts.timeOk ? FormatFileTime(facts.modified, separators.time) : std::string(kTimeErrorText);
+  row.sizeBytes = static_cast<double>(facts.size);
+  row.sizeMb = row.sizeBytes / 1048576.0;
+  row.sizeGb = row.sizeBytes / 1073741824.0;
+  return row;
+}
+
+std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::string_view path,
+                                                         const RowFacts& facts,
+                                                         const Separators& separators) {
+  const PathParts parts = SplitPath(path);
+  return {
+      std::to_string(rowNumber),
+      std::string(parts.name),
+      std::string(parts.folder),
+      FormatSizeNumber(facts.sizeBytes, 0, separators.decimal),
+      FormatSizeNumber(facts.sizeMb, 3, separators.decimal),
+      facts.timeText,
+      std::string(parts.extension),
+      facts.attributeText,
+  };
+}
+
+}  // namespace quarn

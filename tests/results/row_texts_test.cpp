@@ -1,0 +1,196 @@
+#include "results/row_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace quarn {
+namespace {
+
+struct SizeCase {
+  std::int64_t bytes;
+  const char* bytesText;
+  const char* mbText;
+};
+
+// Bytes and megabytes of one file as columns 3 and 4 show them (point as decimal separator).
+constexpr SizeCase kSizeCases[] = {
+    {0, "0", "0.000"},
+    {524, "524", "0.000"},
+    {525, "525", "0.001"},
+    {999, "999", "0.001"},
+    {1000, "1 000", "0.001"},
+    {1048575, "1 048 575", "1.000"},
+    {1048576, "1 048 576", "1.000"},
+    {1234567, "1 234 567", "1.177"},
+    {1572864, "1 572 864", "1.500"},
+    {123456789, "123 456 789", "117.738"},
+    {1073741824, "1 073 741 824", "1 024.000"},
+    {-1, "-1", "-0.000"},
+};
+
+// Replaces every "." of `text` by `separator`.
+std::string WithSeparator(std::string text, const std::string& separator) {
+  std::string out;
+  for (char c : text) out += c == '.' ? separator : std::string(1, c);
+  return out;
+}
+
+TEST(FormatSizeNumberTest, SizeTableWithEachDecimalSeparator) {
+  for (const std::string separator : {".", ",", "\xC2\xB7"}) {
+    for (const SizeCase& c : kSizeCases) {
+      SCOPED_TRACE("bytes " + std::to_string(c.bytes) + " separator " + separator);
+      FileFacts facts;
+      facts.found = true;
+      facts.size = c.bytes;
+      const RowFacts row = MakeRowFacts("/d/f", facts, Separators{separator, ":"});
+      EXPECT_EQ(FormatSizeNumber(row.sizeBytes, 0, separator), c.bytesText);
+      EXPECT_EQ(FormatSizeNumber(row.sizeMb, 3, separator), WithSeparator(c.mbText, separator));
+    }
+  }
+}
+
+TEST(FormatSizeNumberTest, RoundsExactTiesAwayFromZeroAndCarries) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.5, 0, "1"},
+      {2.5, 0, "3"},
+      {-2.5, 0, "-3"},
+      {0.0625, 3, "0.063"},
+      {0.0615, 3, "0.061"},  // 0.0615 lies just below the tie
+      {999.9995, 3, "1 000.000"},
+      {999999.5, 0, "1 000 000"},
+      {-0.0004, 3, "-0.000"},
+      {1e21, 0, "1 000 000 000 000 000 000 000"},
+      {123.456, 1, "123.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatSizeNumber(c.value, c.decimals, "."), c.text);
+  }
+}
+
+TEST(SplitPathTest, PartsRejoinToThePath) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"/home/u/archive.tar.gz", "/home/u/", "archive.tar.gz", ".gz"},
+      {"/home/u/README", "/home/u/", "README", ""},
+      {"/home/u/.profile", "/home/u/", ".profile", ".profile"},
+      {"/home/u.d/notes", "/home/u.d/", "notes", ""},
+      {"/x/a:b\\c.TXT", "/x/", "a:b\\c.TXT", ".TXT"},
+      {"C:\\dir\\file", "", "C:\\dir\\file", ""},
+      {"/x/bad\xFF\xFE.d\xE9", "/x/", "bad\xFF\xFE.d\xE9", ".d\xE9"},
+      {"name.", "", "name.", "."},
+      {"/x/", "/x/", "", ""},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const PathParts parts = SplitPath(c.path);
+    EXPECT_EQ(parts.folder, c.folder);
+    EXPECT_EQ(parts.name, c.name);
+    EXPECT_EQ(parts.extension, c.extension);
+    EXPECT_EQ(std::string(parts.folder) + std::string(parts.name), c.path);
+  }
+}
+
+TEST(MakeRowFactsTest, AttributeWordsAndFlags) {
+  struct Case {
+    const char* path;
+    bool found;
+    bool readOnly;
+    bool special;
+    const char* text;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"/d/.fifo", true, false, true, "Hidden SysFile ", true},
+      {"/d/file", true, true, false, "ReadOnly ", false},
+      {"/d/.all", true, true, true, "Hidden ReadOnly SysFile ", true},
+      {"/d/plain", true, false, false, "", false},
+      {"/.d/plain", true, false, false, "",
+       false},  // a hidden folder does not make the file hidden
+      {"/d/.gone", false, true, true, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileFacts facts;
+    facts.found = c.found;
+    facts.readOnly = c.readOnly;
+    facts.special = c.special;
+    const RowFacts row = MakeRowFacts(c.path, facts, Separators{});
+    EXPECT_EQ(row.attributeText, c.text);
+    EXPECT_EQ(row.hidden, c.hidden);
+    EXPECT_EQ(row.readOnly, c.found && c.readOnly);
+    EXPECT_EQ(row.system, c.found && c.special);
+  }
+}
+
+TEST(MakeRowFactsTest, MissingFileShowsErrorTimeAndMinusOne) {
+  const RowFacts row = MakeRowFacts("/d/gone.txt", FileFacts{}, Separators{",", ":"});
+  EXPECT_EQ(row.timeText, kTimeErrorText);
+  EXPECT_EQ(row.sizeBytes, -1);
+  const auto cells = MakeRowCells(4, "/d/gone.txt", row, Separators{",", ":"});
+  const std::array<std::string, kResultColumnCount> expected = {
+      "4", "gone.txt", "/d/", "-1", "-0,000", "Error to get file date", ".txt", ""};
+  EXPECT_EQ(cells, expected);
+}
+
+TEST(MakeRowFactsTest, SizesInMegabytesAndGigabytes) {
+  FileFacts facts;
+  facts.found = true;
+  facts.size = 3LL << 30;
+  const RowFacts row = MakeRowFacts("/d/big", facts, Separators{});
+  EXPECT_EQ(row.sizeBytes, 3221225472.0);
+  EXPECT_EQ(row.sizeMb, 3072.0);
+  EXPECT_EQ(row.sizeGb, 3.0);
+}
+
+TEST(FormatFileTimeTest, ExactSecondsAnyYearAndSeparator) {
+  struct Case {
+    LocalDateTime time;
+    const char* separator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{2013, 5, 7, 9, 3, 7}, ":", "2013.05.07 09:03:07"},
+      {{1975, 12, 31, 23, 59, 59}, ":", "1975.12.31 23:59:59"},
+      {{2013, 5, 7, 9, 3, 7}, ".", "2013.05.07 09.03.07"},
+      {{2013, 5, 7, 9, 3, 7}, " h ", "2013.05.07 09 h 03 h 07"},
+      {{812, 1, 2, 0, 0, 0}, ":", "0812.01.02 00:00:00"},
+      {{12024, 1, 2, 3, 4, 5}, ":", "12024.01.02 03:04:05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatFileTime(c.time, c.separator), c.text);
+  }
+}
+
+TEST(MakeRowCellsTest, CellsInColumnOrder) {
+  FileFacts facts;
+  facts.found = true;
+  facts.readOnly = true;
+  facts.size = 1234567;
+  facts.timeOk = true;
+  facts.modified = {2021, 3, 4, 5, 6, 7};
+  const Separators separators{",", "."};
+  const RowFacts row = MakeRowFacts("/srv/data/.Report.PDF", facts, separators);
+  const auto cells = MakeRowCells(17, "/srv/data/.Report.PDF", row, separators);
+  const std::array<std::string, kResultColumnCount> expected = {
+      "17",    ".Report.PDF",         "/srv/data/", "1 234 567",
+      "1,177", "2021.03.04 05.06.07", ".PDF",       "Hidden ReadOnly "};
+  EXPECT_EQ(cells, expected);
+}
+
+}  // namespace
+}  // namespace quarn
