@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "results/file_facts.h"
 
@@ -17,5 +18,10 @@ struct LocaleSeparators {
 
 // Reads LC_NUMERIC's decimal point and LC_TIME's time separator from the environment's locale.
 LocaleSeparators ReadLocaleSeparators();
+
+// The text between hours and minutes of a strftime time format (e.g. "%H.%M.%S" gives ".");
+// ":" when the format shows no such separator. `amPmFormat` stands in for "%r".
+std::string TimeSeparatorFromFormat(std::string_view timeFormat,
+                                    std::string_view amPmFormat = "%I:%M:%S %p");
 
 }  // namespace quarn

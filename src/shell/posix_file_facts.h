@@ -16,4 +16,8 @@ class PosixFileFacts : public FileFactsSource {
 // The local date and time of `secondsSinceEpoch`, with the UTC offset in force at that date.
 bool ToLocalDateTime(std::int64_t secondsSinceEpoch, LocalDateTime& out);
 
+// Facts of `name` relative to the open folder `folderFd` (AT_FDCWD: the current directory),
+// by one statx that follows links; the one place that maps a file's status to FileFacts.
+FileFacts ReadFileFactsAt(int folderFd, const char* name);
+
 }  // namespace quarn

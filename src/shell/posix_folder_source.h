@@ -13,7 +13,8 @@
 
 namespace quarn {
 
-// Lists folders with getdents64; stats only links and entries of unknown type.
+// Lists folders with getdents64; stats only links and entries of unknown type. Mount points
+// of kernel pseudo file systems are flagged `pseudo` unless the base folder lies in one.
 class PosixFolderSource : public FolderSource {
  public:
   PosixFolderSource();

@@ -1,1 +1,270 @@
-// placeholder
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/mount_table.h"
+#include "shell/posix_file_facts.h"
+#include "shell/posix_folder_source.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+constexpr std::size_t kListBufferSize = 64 * 1024;
+
+// A deep tree keeps one fd per level open, so the walk may use every fd it is allowed.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+// The layout getdents64 fills its buffer with.
+struct LinuxDirent64 {
+  ino64_t d_ino;
+  off64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
+
+}  // namespace
+
+struct PosixFolderSource::State {
+  // One component of an absolute path on the way to a pseudo file system mount point.
+  struct PathNode {
+    std::vector<std::pair<std::string, int>> children;
+    bool pseudoMount = false;
+  };
+  // What is known of an open folder fd.
+  struct OpenFolder {
+    int pathNode = -1;  // the folder's node in `pathNodes`, -1 when no mount point lies below
+    bool listed = false;
+  };
+
+  bool excludePseudo = false;
+  std::vector<dev_t> pseudoDevices;
+  std::vector<PathNode> pathNodes;                   // [0] is "/"
+  std::vector<OpenFolder> openFolders;               // indexed by fd
+  std::vector<std::unique_ptr<char[]>> listBuffers;  // one per nesting level of List
+  std::size_t listDepth = 0;
+  std::string name;  // NUL-terminated copy of a name handed in as a view
+
+  const char* Terminated(std::string_view view) {
+    name.assign(view);
+    return name.c_str();
+  }
+
+  OpenFolder& Info(int fd) {
+    if (static_cast<std::size_t>(fd) >= openFolders.size()) openFolders.resize(fd + 1);
+    return openFolders[fd];
+  }
+
+  int ChildNode(int node, std::string_view childName) const {
+    if (node < 0) return -1;
+    for (const auto& [name, child] : pathNodes[node].children) {
+      if (name == childName) return child;
+    }
+    return -1;
+  }
+
+  int AddChildNode(int node, std::string_view childName) {
+    int child = ChildNode(node, childName);
+    if (child >= 0) return child;
+    child = static_cast<int>(pathNodes.size());
+    pathNodes[node].children.emplace_back(std::string(childName), child);
+    pathNodes.emplace_back();
+    return child;
+  }
+
+  // The node of an absolute path, -1 when no pseudo mount point lies at or below it.
+  int NodeOfPath(std::string_view path) const {
+    if (pathNodes.empty() || path.empty() || path.front() != '/') return -1;
+    int node = 0;
+    while (node >= 0 && !path.empty()) {
+      const std::size_t start = path.find_first_not_of('/');
+      if (start == std::string_view::npos) break;
+      path.remove_prefix(start);
+      const std::size_t end = std::min(path.find('/'), path.size());
+      node = ChildNode(node, path.substr(0, end));
+      path.remove_prefix(end);
+    }
+    return node;
+  }
+
+  void LoadPseudoMounts() {
+    pseudoDevices.clear();
+    pathNodes.assign(1, PathNode{});
+    for (const MountEntry& mount : ReadMountTable()) {
+      if (!IsPseudoFileSystem(mount.type)) continue;
+      pseudoDevices.push_back(makedev(mount.major, mount.minor));
+      int node = 0;
+      std::string_view path = mount.mountPoint;
+      while (!path.empty()) {
+        const std::size_t start = path.find_first_not_of('/');
+        if (start == std::string_view::npos) break;
+        path.remove_prefix(start);
+        const std::size_t end = std::min(path.find('/'), path.size());
+        node = AddChildNode(node, path.substr(0, end));
+        path.remove_prefix(end);
+      }
+      if (node != 0) pathNodes[node].pseudoMount = true;
+    }
+  }
+
+  bool IsPseudoDevice(dev_t device) const {
+    return excludePseudo &&
+           std::find(pseudoDevices.begin(), pseudoDevices.end(), device) != pseudoDevices.end();
+  }
+
+  bool IsPseudoMountPoint(int folderNode, std::string_view childName) const {
+    const int child = excludePseudo ? ChildNode(folderNode, childName) : -1;
+    return child >= 0 && pathNodes[child].pseudoMount;
+  }
+
+  // The node of the folder open as `fd`, found through its real path (for links only).
+  int NodeOfOpenFolder(int fd) const {
+    char link[64];
+    char target[PATH_MAX + 1];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, target, PATH_MAX);
+    return length > 0 ? NodeOfPath(std::string_view(target, length)) : -1;
+  }
+
+  // Sorts a link (`knownLink`) or an entry of unknown type by statting it.
+  void ClassifyByStatus(int folderFd, int folderNode, FolderEntry& entry, bool knownLink) {
+    struct stat status;
+    const char* entryName = entry.name.data();
+    if (!knownLink) {
+      if (fstatat(folderFd, entryName, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+      if (S_ISDIR(status.st_mode)) {
+        entry.kind = EntryKind::kFolder;
+        entry.pseudo = IsPseudoMountPoint(folderNode, entry.name) || IsPseudoDevice(status.st_dev);
+        return;
+      }
+      if (!S_ISLNK(status.st_mode)) return;
+    }
+    if (fstatat(folderFd, entryName, &status, 0) == 0 && S_ISDIR(status.st_mode)) {
+      entry.kind = EntryKind::kFolderLink;
+      entry.target = FolderId{status.st_dev, status.st_ino};
+      entry.pseudo = IsPseudoDevice(status.st_dev);
+    }
+  }
+};
+
+PosixFolderSource::PosixFolderSource() : state_(std::make_unique<State>()) {
+  static const bool kLimitRaised = (RaiseOpenFileLimit(), true);
+  (void)kLimitRaised;
+}
+
+PosixFolderSource::~PosixFolderSource() = default;
+
+FolderHandle PosixFolderSource::OpenBase(const std::string& path) {
+  const char* basePath = path.empty() ? "." : path.c_str();
+  const int fd = open(basePath, kOpenFolderFlags);
+  if (fd < 0) return -1;
+  State& state = *state_;
+  state.LoadPseudoMounts();
+  struct stat status;
+  state.excludePseudo = !state.pseudoDevices.empty() && fstat(fd, &status) == 0;
+  state.excludePseudo = state.excludePseudo && !state.IsPseudoDevice(status.st_dev);
+  int node = -1;
+  if (state.excludePseudo) {
+    if (char* real = realpath(basePath, nullptr)) {
+      node = state.NodeOfPath(real);
+      std::free(real);
+    }
+  }
+  state.Info(fd) = State::OpenFolder{node, false};
+  return fd;
+}
+
+FolderHandle PosixFolderSource::OpenChild(FolderHandle parent, std::string_view name) {
+  if (parent < 0) return -1;
+  State& state = *state_;
+  const char* childName = state.Terminated(name);
+  // A real folder opens without following; a link to a folder fails that way and is reopened.
+  int fd = openat(parent, childName, kOpenFolderFlags | O_NOFOLLOW);
+  bool viaLink = false;
+  if (fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+    fd = openat(parent, childName, kOpenFolderFlags);
+    viaLink = true;
+  }
+  if (fd < 0) return -1;
+  int node = -1;
+  if (state.excludePseudo) {
+    node =
+        viaLink ? state.NodeOfOpenFolder(fd) : state.ChildNode(state.Info(parent).pathNode, name);
+  }
+  state.Info(fd) = State::OpenFolder{node, false};
+  return fd;
+}
+
+void PosixFolderSource::List(FolderHandle folder,
+                             const std::function<void(const FolderEntry&)>& visit) {
+  if (folder < 0) return;
+  State& state = *state_;
+  State::OpenFolder& info = state.Info(folder);
+  // A second listing of the same folder starts again from its first entry.
+  if (info.listed && lseek(folder, 0, SEEK_SET) != 0) return;
+  info.listed = true;
+  const int node = info.pathNode;
+  if (state.listDepth == state.listBuffers.size()) {
+    state.listBuffers.push_back(std::make_unique<char[]>(kListBufferSize));
+  }
+  char* buffer = state.listBuffers[state.listDepth].get();
+  ++state.listDepth;
+  for (;;) {
+    const long length = syscall(SYS_getdents64, folder, buffer, kListBufferSize);
+    if (length <= 0) break;  // the end, or an error that ends the listing
+    for (long offset = 0; offset < length;) {
+      const auto* record = reinterpret_cast<const LinuxDirent64*>(buffer + offset);
+      offset += record->d_reclen;
+      const char* name = record->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      FolderEntry entry;
+      entry.name = std::string_view(name);
+      if (record->d_type == DT_DIR) {
+        entry.kind = EntryKind::kFolder;
+        entry.pseudo = node >= 0 && state.IsPseudoMountPoint(node, entry.name);
+      } else if (record->d_type == DT_LNK || record->d_type == DT_UNKNOWN) {
+        state.ClassifyByStatus(folder, node, entry, record->d_type == DT_LNK);
+      }
+      visit(entry);
+    }
+  }
+  --state.listDepth;
+}
+
+FolderId PosixFolderSource::Identity(FolderHandle folder) {
+  struct stat status;
+  if (folder < 0 || fstat(folder, &status) != 0) return FolderId{};
+  return FolderId{status.st_dev, status.st_ino};
+}
+
+void PosixFolderSource::Close(FolderHandle folder) {
+  if (folder < 0) return;
+  state_->Info(folder) = State::OpenFolder{};
+  close(folder);
+}
+
+FileFacts PosixFolderSource::FactsAt(FolderHandle folder, std::string_view name) {
+  if (folder < 0) return FileFacts{};
+  return ReadFileFactsAt(folder, state_->Terminated(name));
+}
+
+}  // namespace quarn
