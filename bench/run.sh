@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Times quarn-find against bfs, fd and find on a large generated tree, hot cache.
+# Usage: bench/run.sh [PATH_TO_QUARN_FIND]
+# Environment: QUARN_BENCH_TREE (default /var/tmp/quarn-bench/tree), QUARN_BENCH_SIZE (preset
+# for a tree that must be built first: 1m, 100k or 10k; default 1m), QUARN_BENCH_RUNS (5).
+# Results: bench/out/*.md and *.json, and a summary of medians and ratios on stdout.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(dirname "$here")"
+qf="${1:-$repo/build-bench/src/cli/quarn-find}"
+tree="${QUARN_BENCH_TREE:-/var/tmp/quarn-bench/tree}"
+tree="${tree%/}"
+size="${QUARN_BENCH_SIZE:-1m}"
+runs="${QUARN_BENCH_RUNS:-5}"
+out="$here/out"
+
+die() { echo "bench: $*" >&2; exit 1; }
+
+for tool in hyperfine bfs fdfind find python3; do
+  command -v "$tool" >/dev/null || die "$tool is missing (make deps-bench installs it)"
+done
+[ -x /usr/bin/time ] || die "/usr/bin/time is missing (package time)"
+[ -x "$qf" ] || die "no quarn-find at $qf (build it: make bench)"
+qf="$(cd "$(dirname "$qf")" && pwd)/$(basename "$qf")"
+
+manifest="$tree.manifest.json"
+if [ ! -d "$tree" ] || [ ! -f "$manifest" ]; then
+  echo "Building the $size tree at $tree (a few minutes for 1m)..."
+  mkdir -p "$(dirname "$tree")"
+  python3 "$here/make_tree.py" --size "$size" --out "$tree" --force
+fi
+mkdir -p "$out"
+
+# hyperfine runs each command without a shell (-N) and splits it by shell quoting rules, so
+# every argument is single-quoted here.
+quote() {
+  local arg result=""
+  for arg in "$@"; do
+    result+="'${arg//\'/\'\\\'\'}' "
+  done
+  printf '%s' "${result% }"
+}
+
+# bench NAME COMMAND...: one hyperfine run comparing the given command lines.
+bench() {
+  local name="$1"
+  shift
+  echo
+  echo "== $name"
+  hyperfine -N --warmup 2 --runs "$runs" --output=null \
+    --export-markdown "$out/$name.md" --export-json "$out/$name.json" "$@"
+}
+
+printf_format='%p %s %T@ %m\n'
+bench walk_jpg \
+  "$(quote "$qf" "$tree" '*.jpg')" \
+  "$(quote bfs "$tree" -iname '*.jpg' -type f)" \
+  "$(quote bfs -L "$tree" -iname '*.jpg' -type f)" \
+  "$(quote fdfind -u -t f -g -i '*.jpg' "$tree")" \
+  "$(quote find "$tree" -iname '*.jpg' -type f)"
+
+bench walk_all \
+  "$(quote "$qf" "$tree")" \
+  "$(quote bfs "$tree" -type f)" \
+  "$(quote bfs -L "$tree" -type f)" \
+  "$(quote fdfind -u -t f . "$tree")" \
+  "$(quote find "$tree" -type f)"
+
+bench rows \
+  "$(quote "$qf" --rows "$tree")" \
+  "$(quote bfs "$tree" -type f -printf "$printf_format")" \
+  "$(quote find "$tree" -type f -printf "$printf_format")"
+
+# Peak resident memory, from GNU time's verbose report.
+peak_rss_kib() {
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+rss_walk="$(peak_rss_kib "$qf" "$tree")"
+rss_rows="$(peak_rss_kib "$qf" --rows "$tree")"
+
+# Correctness: NUL-terminated output, so no name can split a count.
+count0() { "$@" | tr -cd '\0' | wc -c; }
+qf_jpg="$(count0 "$qf" -0 "$tree" '*.jpg')"
+bfs_jpg="$(count0 bfs "$tree" -iname '*.jpg' -type f -print0)"
+bfs_l_jpg="$(count0 bfs -L "$tree" -iname '*.jpg' -type f -print0)"
+
+python3 - "$out" "$manifest" "$qf_jpg" "$bfs_jpg" "$bfs_l_jpg" "$rss_walk" "$rss_rows" <<'EOF'
+import json, os, sys
+
+out, manifest_path, qf_jpg, bfs_jpg, bfs_l_jpg, rss_walk, rss_rows = sys.argv[1:]
+manifest = json.load(open(manifest_path, encoding="utf-8"))
+
+def label(command):
+    words = command.replace("'", "").split()
+    tool = os.path.basename(words[0])
+    return tool + ("".join(" " + w for w in words[1:] if w.startswith("-") and w != "-type"))
+
+targets = {  # group: [(reference label prefix, largest allowed ratio)]
+    "walk_jpg": [("bfs -iname", 0.8), ("find -iname", 0.4)],
+    "walk_all": [("bfs", 0.8), ("find", 0.4)],
+    "rows": [("bfs -printf", 0.9)],
+}
+
+print("\n== Summary (median seconds; ratio = quarn-find / tool)")
+for group in ("walk_jpg", "walk_all", "rows"):
+    results = json.load(open(os.path.join(out, group + ".json")))["results"]
+    medians = [(label(r["command"]), r["median"]) for r in results]
+    qf_median = medians[0][1]
+    print(f"\n{group}:")
+    for name, median in medians:
+        print(f"  {name:<28} {median:8.3f} s   ratio {qf_median / median:5.2f}")
+    for prefix, limit in targets[group]:
+        ref = next(m for n, m in medians[1:] if n == prefix)
+        ratio = qf_median / ref
+        verdict = "met" if ratio <= limit else "MISSED"
+        print(f"  target quarn-find <= {limit}x {prefix}: {ratio:.2f}x {verdict}")
+
+print("\nPeak RSS: quarn-find T %s KiB, quarn-find --rows T %s KiB" % (rss_walk, rss_rows))
+
+follow = manifest.get("follow_symlinks", {}).get("jpg_files_ascii_ci")
+print("\n*.jpg count: quarn-find %s; manifest %s following folder links (%s without);"
+      " bfs -iname %s; bfs -L -iname %s"
+      % (qf_jpg, follow, manifest.get("jpg_files_ascii_ci"), bfs_jpg, bfs_l_jpg))
+if follow is not None and int(qf_jpg) != follow:
+    print("*.jpg count MISMATCH: quarn-find follows folder links and should find %s" % follow)
+    sys.exit(1)
+EOF
