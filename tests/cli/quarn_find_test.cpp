@@ -78,7 +78,7 @@ int WaitExitCode(pid_t pid) {
 }
 
 // Runs quarn-find to its end and collects both output streams.
-ChildResult Run(const std::vector<std::string>& args, const std::string& cwd = "") {
+ChildResult RunFind(const std::vector<std::string>& args, const std::string& cwd = "") {
   int outPipe[2];
   int errPipe[2];
   EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
@@ -163,7 +163,7 @@ TEST_F(QuarnFindTest, PrintsMatchingPathsInWalkOrder) {
   };
   const Case cases[] = {
       {{}, "*.jpg", {"a.jpg", "S1/x.JPG", "S1/Deep/y.jpg"}},
-      {{}, "*.txt; *.jpg", {"a.jpg", "b.TXT", "S1/x.JPG", "S1/Deep/y.jpg", "S1/Deep/z.txt"}},
+      {{}, "*.txt;;x*", {"b.TXT", "S1/x.JPG", "S1/Deep/z.txt"}},
       {{}, "z*", {"S1/Deep/z.txt"}},
       {{}, "*.png", {}},
       {{"-n"}, "*.jpg", {"a.jpg"}},
@@ -173,7 +173,7 @@ TEST_F(QuarnFindTest, PrintsMatchingPathsInWalkOrder) {
     std::vector<std::string> args = c.options;
     args.push_back(Base());
     args.push_back(c.masks);
-    const ChildResult result = Run(args);
+    const ChildResult result = RunFind(args);
     std::vector<std::string> expected;
     for (const std::string& relative : c.expected) expected.push_back(Path(relative));
     EXPECT_EQ(result.exitCode, 0) << c.masks;
@@ -185,7 +185,7 @@ TEST_F(QuarnFindTest, PrintsMatchingPathsInWalkOrder) {
 TEST_F(QuarnFindTest, MissingMasksListEveryFileAndBaseWithSlashIsNotDoubled) {
   // Files of one folder come in listing order, so compare the base folder's two as a set.
   for (const std::string& base : {Base(), Base() + "/"}) {
-    ChildResult result = Run({base});
+    ChildResult result = RunFind({base});
     EXPECT_EQ(result.exitCode, 0);
     std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 5u) << result.out;
@@ -196,26 +196,26 @@ TEST_F(QuarnFindTest, MissingMasksListEveryFileAndBaseWithSlashIsNotDoubled) {
 }
 
 TEST_F(QuarnFindTest, Print0EndsEachPathWithNul) {
-  const ChildResult result = Run({"-0", Base(), "*.jpg"});
+  const ChildResult result = RunFind({"-0", Base(), "*.jpg"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out,
             Path("a.jpg") + '\0' + Path("S1/x.JPG") + '\0' + Path("S1/Deep/y.jpg") + '\0');
   // Bundled short options.
-  EXPECT_EQ(Run({"-0n", Base(), "*.jpg"}).out, Path("a.jpg") + '\0');
+  EXPECT_EQ(RunFind({"-0n", Base(), "*.jpg"}).out, Path("a.jpg") + '\0');
 }
 
 TEST_F(QuarnFindTest, EmptyOrMissingBaseSearchesTheCurrentFolderWithRelativePaths) {
   const std::vector<std::string> expected = {"a.jpg", "S1/x.JPG", "S1/Deep/y.jpg"};
-  EXPECT_EQ(Lines(Run({"", "*.jpg"}, Base()).out), expected);
-  EXPECT_EQ(Lines(Run({" \t", "*.jpg"}, Base()).out), expected);
-  const ChildResult all = Run({}, Base());
+  EXPECT_EQ(Lines(RunFind({"", "*.jpg"}, Base()).out), expected);
+  EXPECT_EQ(Lines(RunFind({" \t", "*.jpg"}, Base()).out), expected);
+  const ChildResult all = RunFind({}, Base());
   EXPECT_EQ(all.exitCode, 0);
   EXPECT_EQ(Lines(all.out).size(), 5u);
   EXPECT_EQ(Lines(all.out).back(), "S1/Deep/z.txt");
 }
 
 TEST_F(QuarnFindTest, BaseAndMasksAreTrimmedButInnerBlanksSeparateMasks) {
-  const ChildResult result = Run({" \t" + Base() + "\t \n", "\t *.jpg  z*\r\n "});
+  const ChildResult result = RunFind({" \t" + Base() + "\t \n", "\t *.jpg  z*\r\n "});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(Lines(result.out),
             (std::vector<std::string>{Path("a.jpg"), Path("S1/x.JPG"), Path("S1/Deep/y.jpg"),
@@ -224,16 +224,16 @@ TEST_F(QuarnFindTest, BaseAndMasksAreTrimmedButInnerBlanksSeparateMasks) {
 
 TEST_F(QuarnFindTest, DoubleDashAllowsBaseBeginningWithDash) {
   WriteFile(root_ / "-dash" / "d.jpg");
-  const ChildResult result = Run({"--", "-dash", "*.jpg"}, root_.string());
+  const ChildResult result = RunFind({"--", "-dash", "*.jpg"}, root_.string());
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "-dash/d.jpg\n");
-  EXPECT_EQ(Run({"-dash", "*.jpg"}, root_.string()).exitCode, 2);
+  EXPECT_EQ(RunFind({"-dash", "*.jpg"}, root_.string()).exitCode, 2);
 }
 
 TEST_F(QuarnFindTest, NamesArePrintedAsBytes) {
   const std::string odd = "caf\xc3\xa9 \xff\x01.jpg";  // UTF-8, an invalid byte, a control
   WriteFile(base_ / "S1" / "Deep" / odd);
-  const ChildResult result = Run({"-n", (base_ / "S1" / "Deep").string(), "c*"});
+  const ChildResult result = RunFind({"-n", (base_ / "S1" / "Deep").string(), "c*"});
   EXPECT_EQ(result.out, (base_ / "S1" / "Deep" / odd).string() + "\n");
 }
 
@@ -248,7 +248,7 @@ TEST_F(QuarnFindTest, RowsPrintEightTabSeparatedCells) {
   }
   ASSERT_EQ(chmod(Path("S1/Deep/README").c_str(), 0444), 0);
 
-  const ChildResult result = Run({"--rows", Base()});
+  const ChildResult result = RunFind({"--rows", Base()});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   const std::string folder = Base() + "/";
@@ -262,7 +262,7 @@ TEST_F(QuarnFindTest, RowsPrintEightTabSeparatedCells) {
             }));
 
   // With -0 each row ends with NUL; tabs stay.
-  const ChildResult nul = Run({"--rows", "-0", Base(), "*.jpg"});
+  const ChildResult nul = RunFind({"--rows", "-0", Base(), "*.jpg"});
   EXPECT_EQ(SplitAt(nul.out, '\0'),
             (std::vector<std::string>{"1\tbig.jpg\t" + folder +
                                       "\t1 000\t0.001\t2020.01.03 03:04:06\t.jpg\t"}));
@@ -283,7 +283,7 @@ TEST_F(QuarnFindTest, ErrorsGoToStderrWithStatusTwo) {
       {{Base(), "*", "extra"}, ""},
   };
   for (const Case& c : cases) {
-    const ChildResult result = Run(c.args);
+    const ChildResult result = RunFind(c.args);
     EXPECT_EQ(result.exitCode, 2) << c.args[0];
     EXPECT_EQ(result.out, "") << c.args[0];
     if (c.expectedErr.empty()) {
@@ -295,19 +295,19 @@ TEST_F(QuarnFindTest, ErrorsGoToStderrWithStatusTwo) {
 }
 
 TEST_F(QuarnFindTest, HelpAndVersion) {
-  const ChildResult help = Run({"--help"});
+  const ChildResult help = RunFind({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
   for (const char* option : {"Usage: quarn-find", "--no-subfolders", "--print0", "--rows"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  const ChildResult version = Run({"--version"});
+  const ChildResult version = RunFind({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "quarn-find 1.0\n");
 }
 
 TEST_F(QuarnFindTest, MissingBaseFolderFindsNothingQuietly) {
-  const ChildResult result = Run({(root_ / "nowhere").string(), "*"});
+  const ChildResult result = RunFind({(root_ / "nowhere").string(), "*"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
