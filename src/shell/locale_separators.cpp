@@ -63,7 +63,7 @@ std::string TimeSeparatorFromFormat(std::string_view timeFormat, std::string_vie
     if (!IsHour(tokens[i])) continue;
     const FormatToken& separator = tokens[i + 1];
     if (separator.conversion != 0 || tokens[i + 2].conversion != 'M') break;
-    // Hour and minute words ("%H h %M min") are not a separator; seconds must agree.
+    // Words after each field ("%H時%M分%S秒") are no separator: the one before seconds must agree.
     const bool secondsDiffer = i + 4 < tokens.size() && tokens[i + 4].conversion == 'S' &&
                                tokens[i + 3].text != separator.text;
     if (secondsDiffer) break;

@@ -1,0 +1,121 @@
+#include "shell/posix_file_facts.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "shell/posix_folder_source.h"
+#include "temp_folder.h"
+
+namespace quarn {
+namespace {
+
+// Pins the zone of local time for the scope and puts the old one back.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = getenv("TZ")) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+std::string Text(const LocalDateTime& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
+TEST(ToLocalDateTimeTest, UsesTheOffsetInForceAtTheDate) {
+  ScopedTimeZone zone("Europe/Berlin");
+  const struct {
+    std::int64_t seconds;
+    const char* local;
+  } kCases[] = {
+      {1358251207, "2013-01-15 13:00:07"},  // winter, +1, odd second kept
+      {1373889607, "2013-07-15 14:00:07"},  // summer, +2
+      {1364691599, "2013-03-31 01:59:59"},  // last second before the switch to summer time
+      {1364691600, "2013-03-31 03:00:00"},  // first second after it
+      {170812801, "1975-06-01 01:00:01"},   // before 1980: no summer time in that year
+      {-126230941, "1966-01-01 00:50:59"},  // before 1970
+      {4102444800, "2100-01-01 01:00:00"},  // after 2038 and 2107
+  };
+  for (const auto& c : kCases) {
+    LocalDateTime local;
+    ASSERT_TRUE(ToLocalDateTime(c.seconds, local)) << c.seconds;
+    EXPECT_EQ(Text(local), c.local) << c.seconds;
+  }
+}
+
+struct FactsCase {
+  const char* name;
+  bool found;
+  bool readOnly;
+  bool special;
+  std::int64_t size;
+};
+
+TEST(PosixFileFactsTest, ReadAndFactsAtAgree) {
+  TempFolder temp;
+  temp.File("plain.txt", "hello");
+  temp.File("locked.txt", "abc");
+  chmod((temp / "locked.txt").c_str(), 0444);
+  temp.File("exec-only", "");
+  chmod((temp / "exec-only").c_str(), 0111);
+  ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0644), 0);
+  temp.Folder("folder");
+  temp.Link("plain.txt", "link.txt");
+  temp.Link("missing", "dangling");
+  const FactsCase kCases[] = {
+      {"plain.txt", true, false, false, 5},  {"locked.txt", true, true, false, 3},
+      {"exec-only", true, true, false, 0},   {"pipe", true, false, true, 0},
+      {"folder", true, false, false, -2},    {"link.txt", true, false, false, 5},
+      {"dangling", false, false, false, -1}, {"missing", false, false, false, -1},
+  };
+  PosixFileFacts byPath;
+  PosixFolderSource source;
+  const FolderHandle folder = source.OpenBase(temp.Path());
+  ASSERT_GE(folder, 0);
+  for (const FactsCase& c : kCases) {
+    for (const FileFacts& facts : {byPath.Read(temp / c.name), source.FactsAt(folder, c.name)}) {
+      EXPECT_EQ(facts.found, c.found) << c.name;
+      EXPECT_EQ(facts.readOnly, c.readOnly) << c.name;
+      EXPECT_EQ(facts.special, c.special) << c.name;
+      if (c.size != -2) {  // -2: a folder, whose size depends on the file system
+        EXPECT_EQ(facts.size, c.size) << c.name;
+      }
+      EXPECT_EQ(facts.timeOk, c.found) << c.name;
+    }
+  }
+  source.Close(folder);
+}
+
+TEST(PosixFileFactsTest, ModificationTimeIsTheFilesLocalTime) {
+  ScopedTimeZone zone("Europe/Berlin");
+  TempFolder temp;
+  temp.File("old.txt");
+  const timespec times[2] = {{0, UTIME_OMIT}, {170812801, 0}};  // 1975, an odd second
+  ASSERT_EQ(utimensat(AT_FDCWD, (temp / "old.txt").c_str(), times, 0), 0);
+  const FileFacts facts = PosixFileFacts().Read(temp / "old.txt");
+  ASSERT_TRUE(facts.timeOk);
+  EXPECT_EQ(Text(facts.modified), "1975-06-01 01:00:01");
+}
+
+}  // namespace
+}  // namespace quarn
