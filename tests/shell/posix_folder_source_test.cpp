@@ -1,0 +1,388 @@
+// The real folder listing under the file walk, on trees made by the tests.
+#include "shell/posix_folder_source.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "search/walk.h"
+#include "shell/mount_table.h"
+#include "temp_folder.h"
+
+namespace quarn {
+namespace {
+
+// The names of a folder in the order readdir gives them, "." and ".." left out.
+std::vector<std::string> ReaddirOrder(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> texts) {
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// The found paths with the base folder's path and its "/" cut off.
+std::vector<std::string> Relative(const std::vector<std::string>& paths, const std::string& base) {
+  std::vector<std::string> relative;
+  for (const std::string& path : paths) {
+    relative.push_back(path.starts_with(base + "/") ? path.substr(base.size() + 1) : "!" + path);
+  }
+  return relative;
+}
+
+bool MountedAt(std::string_view type, std::string_view mountPoint) {
+  const std::vector<MountEntry> mounts = ReadMountTable();
+  return std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& mount) {
+    return mount.type == type && mount.mountPoint == mountPoint;
+  });
+}
+
+class PosixWalkTest : public testing::Test {
+ protected:
+  std::vector<std::string> Walk(const std::string& base, const char* masks = "",
+                                bool recurse = true) {
+    return CollectMatchingFiles(source_, base, masks, recurse);
+  }
+
+  TempFolder temp_;
+  PosixFolderSource source_;
+};
+
+TEST_F(PosixWalkTest, MasksPickFilesInListingOrderAndFoldersAreEntered) {
+  for (const char* name : {"a.jpg", "b.BMP", "c.txt", "d.png", "e.jpeg", "f.JPG", "g.bmp.txt"}) {
+    temp_.File(name);
+  }
+  temp_.Folder("pics.jpg");
+  temp_.File("pics.jpg/inner.png");
+  std::vector<std::string> expected;
+  for (const std::string& name : ReaddirOrder(temp_.Path())) {
+    if (name == "a.jpg" || name == "b.BMP" || name == "d.png" || name == "f.JPG") {
+      expected.push_back(name);
+    }
+  }
+  expected.push_back("pics.jpg/inner.png");  // files of a folder come before its subfolders'
+  EXPECT_EQ(Relative(Walk(temp_.Path(), "*.jpg; *.bmp; *.png;"), temp_.Path()), expected);
+  expected.pop_back();
+  EXPECT_EQ(Relative(Walk(temp_.Path(), "*.jpg; *.bmp; *.png;", false), temp_.Path()), expected);
+  // A trailing "/" on the base folder is not doubled.
+  EXPECT_EQ(Walk(temp_.Path() + "/", "*.png"),
+            (std::vector<std::string>{temp_ / "d.png", temp_ / "pics.jpg/inner.png"}));
+}
+
+// One step of building a test tree under the temporary folder.
+struct TreeStep {
+  char kind;  // 'f' file, 'd' folder, 'l' link, 'p' FIFO
+  const char* path;
+  const char* target = "";  // link target
+};
+
+struct WalkCase {
+  const char* what;
+  std::vector<TreeStep> tree;      // the base folder is "base"
+  std::vector<std::string> found;  // relative to "base", sorted
+};
+
+TEST_F(PosixWalkTest, EntriesOfEveryKind) {
+  const WalkCase kCases[] = {
+      {"hidden files and folders",
+       {{'f', "base/.hidden.txt"}, {'d', "base/.cache"}, {'f', "base/.cache/inner.txt"}},
+       {".cache/inner.txt", ".hidden.txt"}},
+      {"link to a file",
+       {{'f', "base/real.txt"}, {'l', "base/alias.txt", "real.txt"}},
+       {"alias.txt", "real.txt"}},
+      {"link to a folder outside",
+       {{'d', "outside"}, {'f', "outside/x.txt"}, {'l', "base/in", "../outside"}},
+       {"in/x.txt"}},
+      {"links back to the parent and to the base",
+       {{'f', "base/a.txt"},
+        {'d', "base/sub"},
+        {'f', "base/sub/b.txt"},
+        {'l', "base/sub/up", ".."},
+        {'l', "base/sub/self", "../../base"}},
+       {"a.txt", "sub/b.txt"}},
+      {"dangling link counts as a file",
+       {{'l', "base/dangling.txt", "nowhere"}, {'l', "base/loop.txt", "loop.txt"}},
+       {"dangling.txt", "loop.txt"}},
+      {"FIFO and folder named like a file",
+       {{'p', "base/pipe.txt"}, {'d', "base/dir.txt"}, {'f', "base/dir.txt/f.txt"}},
+       {"dir.txt/f.txt", "pipe.txt"}},
+  };
+  for (const WalkCase& c : kCases) {
+    TempFolder temp;
+    temp.Folder("base");
+    for (const TreeStep& step : c.tree) {
+      switch (step.kind) {
+        case 'f':
+          temp.File(step.path);
+          break;
+        case 'd':
+          temp.Folder(step.path);
+          break;
+        case 'l':
+          temp.Link(step.target, step.path);
+          break;
+        case 'p':
+          ASSERT_EQ(mkfifo((temp / step.path).c_str(), 0644), 0);
+          break;
+      }
+    }
+    EXPECT_EQ(Sorted(Relative(Walk(temp / "base", "*.txt"), temp / "base")), c.found) << c.what;
+  }
+}
+
+TEST_F(PosixWalkTest, TwoLinksToOneFolderAreEnteredOnce) {
+  temp_.Folder("outside");
+  temp_.File("outside/x.txt");
+  temp_.Folder("base");
+  temp_.Link("../outside", "base/one");
+  temp_.Link("../outside", "base/two");
+  const std::string first = ReaddirOrder(temp_ / "base").front();
+  EXPECT_EQ(Relative(Walk(temp_ / "base"), temp_ / "base"),
+            (std::vector<std::string>{first + "/x.txt"}));
+}
+
+TEST_F(PosixWalkTest, MissingOrNonFolderBaseGivesNothing) {
+  temp_.File("file.txt");
+  EXPECT_TRUE(Walk(temp_ / "missing").empty());
+  EXPECT_TRUE(Walk(temp_ / "file.txt").empty());
+  EXPECT_TRUE(Walk(temp_ / "file.txt/").empty());
+}
+
+TEST_F(PosixWalkTest, EmptyBaseWalksTheCurrentFolderWithRelativePaths) {
+  temp_.File("a.txt");
+  temp_.Folder("Sub");
+  temp_.File("Sub/b.txt");
+  const int oldFolder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(oldFolder, 0);
+  ASSERT_EQ(chdir(temp_.Path().c_str()), 0);
+  const std::vector<std::string> found = Walk("");
+  EXPECT_EQ(fchdir(oldFolder), 0);
+  close(oldFolder);
+  EXPECT_EQ(found, (std::vector<std::string>{"a.txt", "Sub/b.txt"}));
+}
+
+// Runs `work` in a child process without root's right to read every folder and returns what
+// it wrote; nullopt when the child could not give up that right.
+std::optional<std::string> RunWithoutRoot(const std::function<std::string()>& work) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+    const std::string text = work();
+    const bool written =
+        write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    _exit(written ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; child > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, n);
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+TEST_F(PosixWalkTest, UnreadableFolderIsSkipped) {
+  temp_.Folder("closed");
+  temp_.File("closed/inside.txt");
+  temp_.Folder("later");
+  temp_.File("later/after.txt");
+  temp_.File("open.txt");
+  ASSERT_EQ(chmod(temp_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod((temp_ / "closed").c_str(), 0), 0);
+  const std::optional<std::string> found = RunWithoutRoot([&] {
+    std::string lines;
+    for (const std::string& path : Sorted(Relative(Walk(temp_.Path()), temp_.Path()))) {
+      lines += path + "\n";
+    }
+    return lines;
+  });
+  if (!found) GTEST_SKIP() << "could not give up root's rights";
+  EXPECT_EQ(*found, "later/after.txt\nopen.txt\n");
+}
+
+TEST_F(PosixWalkTest, PathsLongerThanPathMaxAreWalked) {
+  const std::string longName(200, 'n');
+  constexpr int kLevels = 25;
+  std::string expected = temp_.Path();
+  int fd = open(temp_.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < kLevels && fd >= 0; ++level) {
+    ASSERT_EQ(mkdirat(fd, longName.c_str(), 0755), 0);
+    const int child = openat(fd, longName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = child;
+    expected += "/" + longName;
+  }
+  ASSERT_GE(fd, 0);
+  close(openat(fd, "deep.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  close(fd);
+  expected += "/deep.txt";
+  ASSERT_GT(expected.size(), static_cast<std::size_t>(PATH_MAX));
+
+  std::vector<std::string> found;
+  std::vector<FileFacts> facts;
+  SearchFolder(source_, temp_.Path(), ParseMaskList("*.txt"), true, [&](const FoundFile& file) {
+    found.emplace_back(file.path);
+    facts.push_back(source_.FactsAt(file.folder, file.name));
+  });
+  EXPECT_EQ(found, (std::vector<std::string>{expected}));
+  ASSERT_EQ(facts.size(), 1u);
+  EXPECT_TRUE(facts[0].found);
+  EXPECT_EQ(facts[0].size, 0);
+}
+
+TEST(PosixFolderSourceTest, ListingsRestartAndNest) {
+  TempFolder temp;
+  temp.Folder("outer");
+  temp.Folder("inner");
+  for (int i = 0; i < 300; ++i) {  // more than one small read of each folder
+    temp.File("outer/o" + std::to_string(i) + "-" + std::string(100, 'x'));
+    temp.File("inner/i" + std::to_string(i));
+  }
+  PosixFolderSource source;
+  const FolderHandle outer = source.OpenBase(temp / "outer");
+  const FolderHandle inner = source.OpenBase(temp / "inner");
+  ASSERT_GE(outer, 0);
+  ASSERT_GE(inner, 0);
+  std::vector<std::string> outerNames;
+  std::vector<std::string> innerNames;
+  source.List(outer, [&](const FolderEntry& entry) {
+    outerNames.emplace_back(entry.name);
+    if (outerNames.size() == 1) {
+      source.List(inner, [&](const FolderEntry& e) { innerNames.emplace_back(e.name); });
+    }
+  });
+  EXPECT_EQ(outerNames, ReaddirOrder(temp / "outer"));
+  EXPECT_EQ(innerNames, ReaddirOrder(temp / "inner"));
+  std::vector<std::string> again;
+  source.List(outer, [&](const FolderEntry& entry) { again.emplace_back(entry.name); });
+  EXPECT_EQ(again, outerNames);
+  source.Close(inner);
+  source.Close(outer);
+}
+
+TEST(PosixFolderSourceTest, EntryKindsAndIdentity) {
+  TempFolder temp;
+  temp.Folder("dir");
+  temp.File("file");
+  temp.Link("dir", "dirlink");
+  temp.Link("file", "filelink");
+  temp.Link("nowhere", "dangling");
+  ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0644), 0);
+  PosixFolderSource source;
+  const FolderHandle base = source.OpenBase(temp.Path());
+  ASSERT_GE(base, 0);
+  std::vector<std::pair<std::string, EntryKind>> kinds;
+  FolderId linkTarget;
+  source.List(base, [&](const FolderEntry& entry) {
+    kinds.emplace_back(entry.name, entry.kind);
+    if (entry.kind == EntryKind::kFolderLink) linkTarget = entry.target;
+    EXPECT_FALSE(entry.pseudo) << entry.name;
+  });
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds,
+            (std::vector<std::pair<std::string, EntryKind>>{{"dangling", EntryKind::kFile},
+                                                            {"dir", EntryKind::kFolder},
+                                                            {"dirlink", EntryKind::kFolderLink},
+                                                            {"fifo", EntryKind::kFile},
+                                                            {"file", EntryKind::kFile},
+                                                            {"filelink", EntryKind::kFile}}));
+  const FolderHandle dir = source.OpenChild(base, "dir");
+  const FolderHandle viaLink = source.OpenChild(base, "dirlink");
+  ASSERT_GE(dir, 0);
+  ASSERT_GE(viaLink, 0);
+  EXPECT_EQ(source.Identity(dir), linkTarget);
+  EXPECT_EQ(source.Identity(viaLink), linkTarget);
+  EXPECT_LT(source.OpenChild(base, "file"), 0);
+  EXPECT_LT(source.OpenChild(base, "fifo"), 0);  // must fail, not block
+  EXPECT_LT(source.OpenChild(base, "dangling"), 0);
+  source.Close(viaLink);
+  source.Close(dir);
+  source.Close(base);
+}
+
+TEST(PosixFolderSourceTest, PseudoFileSystemsAreFlaggedOutsideThem) {
+  if (!MountedAt("proc", "/proc") || !MountedAt("sysfs", "/sys")) {
+    GTEST_SKIP() << "needs proc at /proc and sysfs at /sys";
+  }
+  // From the root, the mount points themselves are flagged.
+  PosixFolderSource source;
+  const FolderHandle root = source.OpenBase("/");
+  ASSERT_GE(root, 0);
+  std::vector<std::string> pseudo;
+  source.List(root, [&](const FolderEntry& entry) {
+    if (entry.pseudo) pseudo.emplace_back(entry.name);
+  });
+  source.Close(root);
+  EXPECT_NE(std::find(pseudo.begin(), pseudo.end(), "proc"), pseudo.end());
+  EXPECT_NE(std::find(pseudo.begin(), pseudo.end(), "sys"), pseudo.end());
+  EXPECT_EQ(std::find(pseudo.begin(), pseudo.end(), "tmp"), pseudo.end());
+
+  // Links into them are flagged by their target's device, and the walk does not follow them.
+  TempFolder temp;
+  temp.Link("/proc", "toproc");
+  temp.Link("/sys/kernel", "tosys");
+  temp.Link("/", "toroot");
+  temp.File("a.txt");
+  const FolderHandle base = source.OpenBase(temp.Path());
+  ASSERT_GE(base, 0);
+  source.List(base, [&](const FolderEntry& entry) {
+    EXPECT_EQ(entry.pseudo, entry.name == "toproc" || entry.name == "tosys") << entry.name;
+  });
+  // A folder reached through a link knows its real path: "proc" under the root link is flagged.
+  const FolderHandle viaRoot = source.OpenChild(base, "toroot");
+  ASSERT_GE(viaRoot, 0);
+  bool procFlagged = false;
+  source.List(viaRoot, [&](const FolderEntry& entry) {
+    if (entry.name == "proc") procFlagged = entry.pseudo;
+  });
+  EXPECT_TRUE(procFlagged);
+  source.Close(viaRoot);
+  source.Close(base);
+  EXPECT_EQ(CollectMatchingFiles(source, temp.Path(), "*.txt", false),
+            (std::vector<std::string>{temp / "a.txt"}));
+
+  // Inside one, nothing is flagged: its own links and folders are walked.
+  const FolderHandle proc = source.OpenBase("/proc");
+  ASSERT_GE(proc, 0);
+  bool selfSeen = false;
+  source.List(proc, [&](const FolderEntry& entry) {
+    EXPECT_FALSE(entry.pseudo) << entry.name;
+    if (entry.name == "self") selfSeen = entry.kind == EntryKind::kFolderLink;
+  });
+  source.Close(proc);
+  EXPECT_TRUE(selfSeen);
+  const std::vector<std::string> selfFiles =
+      CollectMatchingFiles(source, "/proc/self", "status", false);
+  EXPECT_EQ(selfFiles, (std::vector<std::string>{"/proc/self/status"}));
+}
+
+}  // namespace
+}  // namespace quarn
