@@ -1,0 +1,262 @@
+#include "search/walk.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quarn {
+namespace {
+
+using Paths = std::vector<std::string>;
+
+// One entry of the in-memory tree, children in listing order.
+struct Node {
+  std::string name;
+  EntryKind kind = EntryKind::kFile;
+  std::uint64_t inode = 0;  // a folder's own identity; a link's target
+  std::vector<Node> children;
+  bool pseudo = false;
+  bool openable = true;
+};
+
+Node File(std::string name) {
+  return Node{std::move(name), EntryKind::kFile, 0, {}};
+}
+
+Node Dir(std::string name, std::uint64_t inode, std::vector<Node> children) {
+  return Node{std::move(name), EntryKind::kFolder, inode, std::move(children)};
+}
+
+Node Link(std::string name, std::uint64_t target) {
+  return Node{std::move(name), EntryKind::kFolderLink, target, {}};
+}
+
+constexpr std::uint64_t kDevice = 7;
+
+// A folder listing over an in-memory tree that records how the walk uses it.
+class FakeSource : public FolderSource {
+ public:
+  // `root` is the folder that OpenBase opens for `basePath` (with or without a trailing "/").
+  FakeSource(std::string basePath, Node root)
+      : basePath_(std::move(basePath)), root_(std::move(root)) {
+    Index(root_);
+  }
+
+  ~FakeSource() override {
+    for (const Node* node : open_) EXPECT_EQ(node, nullptr) << "a folder was left open";
+  }
+
+  FolderHandle OpenBase(const std::string& path) override {
+    openBaseCalls.push_back(path);
+    std::string key = path;
+    if (!key.empty() && key.back() == '/') key.pop_back();
+    if (key != basePath_ || !root_.openable) return -1;
+    return NewHandle(&root_);
+  }
+
+  FolderHandle OpenChild(FolderHandle parent, std::string_view name) override {
+    const Node* folder = Get(parent);
+    for (const Node& child : folder->children) {
+      if (child.name != name) continue;
+      if (child.kind == EntryKind::kFolder) return child.openable ? NewHandle(&child) : -1;
+      if (child.kind == EntryKind::kFolderLink) return NewHandle(byInode_.at(child.inode));
+      return -1;
+    }
+    return -1;
+  }
+
+  void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override {
+    const Node* node = Get(folder);
+    ++listCalls[node->inode];
+    for (const Node& child : node->children) {
+      FolderEntry entry;
+      entry.name = child.name;
+      entry.kind = child.kind;
+      entry.pseudo = child.pseudo;
+      if (child.kind == EntryKind::kFolderLink) entry.target = {kDevice, child.inode};
+      visit(entry);
+    }
+  }
+
+  FolderId Identity(FolderHandle folder) override {
+    EXPECT_TRUE(identityAsked.insert(folder).second) << "identity asked twice for one handle";
+    return {kDevice, Get(folder)->inode};
+  }
+
+  void Close(FolderHandle folder) override {
+    Get(folder);
+    open_[folder] = nullptr;
+  }
+
+  // The folder that an open handle stands for.
+  const Node* Get(FolderHandle handle) const {
+    EXPECT_TRUE(handle >= 0 && handle < static_cast<int>(open_.size()) && open_[handle])
+        << "handle " << handle << " is not open";
+    return open_.at(handle);
+  }
+
+  std::vector<std::string> openBaseCalls;
+  std::map<std::uint64_t, int> listCalls;  // by folder inode
+  std::set<FolderHandle> identityAsked;
+  int openCount = 0;
+
+ private:
+  void Index(const Node& node) {
+    if (node.kind == EntryKind::kFolder) byInode_[node.inode] = &node;
+    for (const Node& child : node.children) Index(child);
+  }
+
+  FolderHandle NewHandle(const Node* node) {
+    ++openCount;
+    open_.push_back(node);  // handles are never reused, so each stands for one opening
+    return static_cast<FolderHandle>(open_.size() - 1);
+  }
+
+  std::string basePath_;
+  Node root_;
+  std::map<std::uint64_t, const Node*> byInode_;
+  std::vector<const Node*> open_;
+};
+
+// Base "T": a.txt, b.txt, S1 {x.txt, Deep {y.txt}}, S2 {z.txt}.
+Node SampleTree() {
+  return Dir(
+      "T", 1,
+      {File("a.txt"), File("b.txt"), Dir("S1", 2, {File("x.txt"), Dir("Deep", 3, {File("y.txt")})}),
+       Dir("S2", 4, {File("z.txt")})});
+}
+
+TEST(WalkTest, GoesDepthFirstFilesBeforeSubfolders) {
+  const Paths all = {"T/a.txt", "T/b.txt", "T/S1/x.txt", "T/S1/Deep/y.txt", "T/S2/z.txt"};
+  for (const char* base : {"T", "T/"}) {
+    FakeSource source("T", SampleTree());
+    EXPECT_EQ(CollectMatchingFiles(source, base, "", true), all) << base;
+    EXPECT_EQ(source.openBaseCalls, Paths{"T/"});
+    EXPECT_EQ(source.listCalls, (std::map<std::uint64_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_TRUE(source.identityAsked.empty()) << "no links, so no identity is needed";
+  }
+
+  FakeSource flat("T", SampleTree());
+  EXPECT_EQ(CollectMatchingFiles(flat, "T", "", false), (Paths{"T/a.txt", "T/b.txt"}));
+  EXPECT_EQ(flat.listCalls, (std::map<std::uint64_t, int>{{1, 1}}));
+  EXPECT_EQ(flat.openCount, 1);
+}
+
+TEST(WalkTest, KeepsListingOrderAndPutsFilesFirstWhenInterleaved) {
+  FakeSource source("B", Dir("B", 1,
+                             {Dir("Z", 2, {File("z2"), File("z1")}), File("m.txt"),
+                              Dir("A", 3, {File("a1")}), File("c.txt"), File("b.txt")}));
+  EXPECT_EQ(CollectMatchingFiles(source, "B", "", true),
+            (Paths{"B/m.txt", "B/c.txt", "B/b.txt", "B/Z/z2", "B/Z/z1", "B/A/a1"}));
+}
+
+TEST(WalkTest, MatchesFilesOnlyAndSearchesFoldersWhateverTheirNames) {
+  FakeSource source("P", Dir("P", 1,
+                             {Dir("pics.jpg", 2, {File("in.jpg"), File("in.txt")}), File("a.jpg"),
+                              File("b.BMP"), File("c.txt"), File("."), File(".."), File("")}));
+  EXPECT_EQ(CollectMatchingFiles(source, "P", "*.jpg; *.bmp; *.png;", true),
+            (Paths{"P/a.jpg", "P/b.BMP", "P/pics.jpg/in.jpg"}));
+  EXPECT_EQ(CollectMatchingFiles(source, "P", "*.jpg", false), (Paths{"P/a.jpg"}));
+}
+
+TEST(WalkTest, EmptyBaseGivesRelativePaths) {
+  FakeSource source("", Dir("", 1, {File("a.txt"), Dir("Sub", 2, {File("b.txt")})}));
+  EXPECT_EQ(CollectMatchingFiles(source, "", "", true), (Paths{"a.txt", "Sub/b.txt"}));
+  EXPECT_EQ(source.openBaseCalls, Paths{""});
+}
+
+TEST(WalkTest, SkipsWhatCannotBeOpenedSilently) {
+  FakeSource missing("T", SampleTree());
+  EXPECT_TRUE(CollectMatchingFiles(missing, "Elsewhere", "", true).empty());
+
+  Node closedBase = SampleTree();
+  closedBase.openable = false;
+  FakeSource unlistable("T", closedBase);
+  EXPECT_TRUE(CollectMatchingFiles(unlistable, "T", "", true).empty());
+
+  Node tree = SampleTree();
+  tree.children[2].openable = false;  // S1
+  FakeSource source("T", tree);
+  EXPECT_EQ(CollectMatchingFiles(source, "T", "", true),
+            (Paths{"T/a.txt", "T/b.txt", "T/S2/z.txt"}));
+}
+
+TEST(WalkTest, NeverEntersPseudoFolders) {
+  Node proc = Dir("proc", 2, {File("cpuinfo")});
+  proc.pseudo = true;
+  Node procLink = Link("sys", 3);
+  procLink.pseudo = true;
+  FakeSource source("R", Dir("R", 1, {proc, procLink, File("r.txt"), Dir("x", 3, {File("k")})}));
+  EXPECT_EQ(CollectMatchingFiles(source, "R", "", true), (Paths{"R/r.txt", "R/x/k"}));
+  EXPECT_EQ(source.listCalls.count(2), 0u);
+}
+
+TEST(WalkTest, EntersLinksOnceAndNeverInALoop) {
+  // S/up and S/D/back lead to ancestors, base/self to the base; L1 and L2 lead to the same
+  // folder R, which is also reached by its real path and L1 comes before it.
+  FakeSource source(
+      "T", Dir("T", 1,
+               {File("a.txt"),
+                Dir("S", 2,
+                    {File("s.txt"), Link("up", 1), Dir("D", 5, {Link("back", 2), File("d.txt")})}),
+                Link("L1", 3), Link("self", 1), Link("L2", 3), Dir("R", 3, {File("r.txt")}),
+                Link("L3", 5)}));
+  // L3 leads to D from outside S, so S is not on that path and D/back is entered there once;
+  // S's own D is a real folder and entered again, where D/back now finds S's target recorded.
+  EXPECT_EQ(CollectMatchingFiles(source, "T", "", true),
+            (Paths{"T/a.txt", "T/S/s.txt", "T/S/D/d.txt", "T/L1/r.txt", "T/R/r.txt", "T/L3/d.txt",
+                   "T/L3/back/s.txt", "T/L3/back/D/d.txt"}));
+}
+
+TEST(WalkTest, LinkGraphCostsAtMostOneExtraVisitPerTarget) {
+  // Two links to the same folder from different places: only the first is followed.
+  FakeSource source("T", Dir("T", 1,
+                             {Dir("A", 2, {Link("toC", 4)}), Dir("B", 3, {Link("toC", 4)}),
+                              Dir("C", 4, {File("c")})}));
+  EXPECT_EQ(CollectMatchingFiles(source, "T", "", true), (Paths{"T/A/toC/c", "T/C/c"}));
+  EXPECT_EQ(source.listCalls[4], 2);
+  // Identities are asked once per open folder at most (the fake checks): T and A for the
+  // first link; the second is turned away by the record of entered targets alone.
+  EXPECT_EQ(source.identityAsked.size(), 2u);
+}
+
+TEST(WalkTest, SinkGetsTheOpenFolderAndTheName) {
+  FakeSource source("T", SampleTree());
+  std::vector<std::string> seen;
+  SearchFolder(source, "T", ParseMaskList("*.txt"), true, [&](const FoundFile& file) {
+    const Node* folder = source.Get(file.folder);
+    bool holdsName = false;
+    for (const Node& child : folder->children) holdsName |= child.name == file.name;
+    EXPECT_TRUE(holdsName) << file.path;
+    EXPECT_TRUE(file.path.ends_with("/" + std::string(file.name))) << file.path;
+    seen.emplace_back(file.path);
+  });
+  EXPECT_EQ(seen.size(), 5u);
+}
+
+TEST(WalkTest, MaskErrorComesBeforeAnyListing) {
+  FakeSource source("T", SampleTree());
+  try {
+    CollectMatchingFiles(source, "T", "*.txt; [abc", true);
+    ADD_FAILURE() << "no error";
+  } catch (const MaskError& error) {
+    EXPECT_STREQ(error.what(), "The char set in mask \"[abc\" is not valid!");
+  }
+  EXPECT_TRUE(source.openBaseCalls.empty());
+}
+
+TEST(WalkTest, ClosesEveryFolderWhenTheSinkThrows) {
+  FakeSource source("T", SampleTree());  // its destructor checks that nothing is left open
+  int calls = 0;
+  EXPECT_THROW(SearchFolder(source, "T", MaskList{}, true,
+                            [&](const FoundFile& file) {
+                              if (++calls == 4) throw std::runtime_error(std::string(file.path));
+                            }),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace quarn
