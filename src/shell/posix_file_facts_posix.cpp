@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <string>
 
@@ -37,8 +39,34 @@ FileFacts ReadFileFactsAt(int folderFd, const char* name) {
   return facts;
 }
 
+namespace {
+
+// Facts of a file whose path is too long for one system call: its folders are opened one by
+// one, each relative to the one before.
+FileFacts ReadLongPathFacts(const std::string& path) {
+  int folder = open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::size_t start = 0;
+  for (std::size_t slash; folder >= 0 && (slash = path.find('/', start)) != std::string::npos;
+       start = slash + 1) {
+    if (slash == start) continue;  // a leading or doubled "/"
+    const std::string name = path.substr(start, slash - start);
+    const int child = openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(folder);
+    folder = child;
+  }
+  if (folder < 0) return FileFacts{};
+  const FileFacts facts = ReadFileFactsAt(folder, path.c_str() + start);
+  close(folder);
+  return facts;
+}
+
+}  // namespace
+
 FileFacts PosixFileFacts::Read(std::string_view path) {
-  return ReadFileFactsAt(AT_FDCWD, std::string(path).c_str());
+  const std::string text(path);
+  const FileFacts facts = ReadFileFactsAt(AT_FDCWD, text.c_str());
+  if (!facts.found && errno == ENAMETOOLONG) return ReadLongPathFacts(text);
+  return facts;
 }
 
 }  // namespace quarn

@@ -17,6 +17,7 @@
 
 #include "search/walk.h"
 #include "shell/mount_table.h"
+#include "shell/posix_file_facts.h"
 #include "temp_folder.h"
 
 namespace quarn {
@@ -256,6 +257,9 @@ TEST_F(PosixWalkTest, PathsLongerThanPathMaxAreWalked) {
   ASSERT_EQ(facts.size(), 1u);
   EXPECT_TRUE(facts[0].found);
   EXPECT_EQ(facts[0].size, 0);
+  // The result rows read the facts again by the full path.
+  EXPECT_TRUE(PosixFileFacts().Read(expected).found);
+  EXPECT_FALSE(PosixFileFacts().Read(expected + "-missing").found);
 }
 
 TEST(PosixFolderSourceTest, ListingsRestartAndNest) {
