@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "shell/mount_table.h"
 #include "shell/posix_file_facts.h"
@@ -31,6 +30,15 @@ void RaiseOpenFileLimit() {
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
   }
+}
+
+// Takes the first component off `path` ("/" runs skipped); empty when none is left.
+std::string_view NextComponent(std::string_view& path) {
+  path.remove_prefix(std::min(path.find_first_not_of('/'), path.size()));
+  const std::size_t end = std::min(path.find('/'), path.size());
+  const std::string_view component = path.substr(0, end);
+  path.remove_prefix(end);
+  return component;
 }
 
 // The layout getdents64 fills its buffer with.
@@ -95,13 +103,8 @@ struct PosixFolderSource::State {
   int NodeOfPath(std::string_view path) const {
     if (pathNodes.empty() || path.empty() || path.front() != '/') return -1;
     int node = 0;
-    while (node >= 0 && !path.empty()) {
-      const std::size_t start = path.find_first_not_of('/');
-      if (start == std::string_view::npos) break;
-      path.remove_prefix(start);
-      const std::size_t end = std::min(path.find('/'), path.size());
-      node = ChildNode(node, path.substr(0, end));
-      path.remove_prefix(end);
+    for (auto name = NextComponent(path); node >= 0 && !name.empty(); name = NextComponent(path)) {
+      node = ChildNode(node, name);
     }
     return node;
   }
@@ -114,19 +117,15 @@ struct PosixFolderSource::State {
       pseudoDevices.push_back(makedev(mount.major, mount.minor));
       int node = 0;
       std::string_view path = mount.mountPoint;
-      while (!path.empty()) {
-        const std::size_t start = path.find_first_not_of('/');
-        if (start == std::string_view::npos) break;
-        path.remove_prefix(start);
-        const std::size_t end = std::min(path.find('/'), path.size());
-        node = AddChildNode(node, path.substr(0, end));
-        path.remove_prefix(end);
+      for (auto name = NextComponent(path); !name.empty(); name = NextComponent(path)) {
+        node = AddChildNode(node, name);
       }
       if (node != 0) pathNodes[node].pseudoMount = true;
     }
   }
 
-  bool IsPseudoDevice(dev_t device) const {
+  // True for a folder or link target on a pseudo file system while they are excluded.
+  bool IsExcludedDevice(dev_t device) const {
     return excludePseudo &&
            std::find(pseudoDevices.begin(), pseudoDevices.end(), device) != pseudoDevices.end();
   }
@@ -153,7 +152,8 @@ struct PosixFolderSource::State {
       if (fstatat(folderFd, entryName, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
       if (S_ISDIR(status.st_mode)) {
         entry.kind = EntryKind::kFolder;
-        entry.pseudo = IsPseudoMountPoint(folderNode, entry.name) || IsPseudoDevice(status.st_dev);
+        entry.pseudo =
+            IsPseudoMountPoint(folderNode, entry.name) || IsExcludedDevice(status.st_dev);
         return;
       }
       if (!S_ISLNK(status.st_mode)) return;
@@ -161,7 +161,7 @@ struct PosixFolderSource::State {
     if (fstatat(folderFd, entryName, &status, 0) == 0 && S_ISDIR(status.st_mode)) {
       entry.kind = EntryKind::kFolderLink;
       entry.target = FolderId{status.st_dev, status.st_ino};
-      entry.pseudo = IsPseudoDevice(status.st_dev);
+      entry.pseudo = IsExcludedDevice(status.st_dev);
     }
   }
 };
@@ -179,9 +179,10 @@ FolderHandle PosixFolderSource::OpenBase(const std::string& path) {
   if (fd < 0) return -1;
   State& state = *state_;
   state.LoadPseudoMounts();
+  // Searching inside a pseudo file system shows it; elsewhere its mounts are left out.
   struct stat status;
   state.excludePseudo = !state.pseudoDevices.empty() && fstat(fd, &status) == 0;
-  state.excludePseudo = state.excludePseudo && !state.IsPseudoDevice(status.st_dev);
+  if (state.excludePseudo && state.IsExcludedDevice(status.st_dev)) state.excludePseudo = false;
   int node = -1;
   if (state.excludePseudo) {
     if (char* real = realpath(basePath, nullptr)) {
@@ -227,7 +228,11 @@ void PosixFolderSource::List(FolderHandle folder,
     state.listBuffers.push_back(std::make_unique<char[]>(kListBufferSize));
   }
   char* buffer = state.listBuffers[state.listDepth].get();
-  ++state.listDepth;
+  // A visitor may list another folder (it gets the next buffer) or throw.
+  struct DepthGuard {
+    std::size_t& depth;
+    ~DepthGuard() { --depth; }
+  } depthGuard{++state.listDepth};
   for (;;) {
     const long length = syscall(SYS_getdents64, folder, buffer, kListBufferSize);
     if (length <= 0) break;  // the end, or an error that ends the listing
@@ -247,7 +252,6 @@ void PosixFolderSource::List(FolderHandle folder,
       visit(entry);
     }
   }
-  --state.listDepth;
 }
 
 FolderId PosixFolderSource::Identity(FolderHandle folder) {
