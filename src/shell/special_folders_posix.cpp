@@ -1,6 +1,7 @@
 // The XDG user directories: $XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>

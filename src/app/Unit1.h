@@ -1,0 +1,186 @@
+// The main window: search inputs, result table, filter controls and action buttons.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "results/string_grid.h"
+#include "shell/locale_separators.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace quarn {
+
+class DirectoryEdit;
+class StringGridModel;
+class TForm1;
+class TForm2;
+class TForm3;
+
+// The product's identity texts, set once by the main window's create handler.
+struct TProductInfo {
+  QString ProductName;
+  QString ProductVersion;
+  QString CompanyName;
+  QString ReleaseYear;
+  QString SiteUrl;
+  QString ProductPageUrl;
+  QString ContactEmail;
+};
+
+// The program's windows: main, About and licence; each set before its create handler runs.
+extern TForm1* Form1;
+extern TForm2* Form2;
+extern TForm3* Form3;
+
+// Paths of the files found by the last search, in walk order.
+extern std::vector<std::string> FoundFiles;
+// The volume buttons built at start, in volume order.
+extern std::vector<QPushButton*> DriveButtons;
+// Set by a double click on the result grid, consumed by the following mouse release.
+extern bool GridDoubleClicked;
+// The column sorted last and its direction (1 ascending, -1 descending).
+extern int SortColumn;
+extern int SortDirection;
+// The locale's separators, read once by the program body before the windows are created.
+extern LocaleSeparators ProgramSeparators;
+// Lists the volumes for the volume buttons; tests put a fixed list in place.
+extern std::function<std::vector<std::string>()> VolumeSource;
+
+// The path of special folder `csidl` (0 desktop, 5 documents, 40 home); empty when none.
+QString GetSpecialFolder(int csidl);
+// The number of volumes that get a button.
+int CountLogicalDrives();
+// Mode 1 appends `text` to the mask list, mode 2 replaces the base folder; others do nothing.
+void ApplyInputText(int mode, const QString& text);
+// Builds one button per volume in the row after "Drives:"; called once at start.
+void CreateDriveButtons();
+// Enables the filter controls from the "Use filter" and "Size" boxes.
+void UpdateFilterControls();
+// Rebuilds the result table from FoundFiles: every file, or the ones the filter accepts.
+void FillResultGrid(bool showAll);
+// Writes the plain titles of columns 1 to 7.
+void ResetColumnTitles();
+// Fits the column widths and aligns the size columns after a fill (table presentation).
+void FitAndPadResultColumns();
+// `text` without the characters of code 0 to 32 at its ends.
+QString TrimControlChars(const QString& text);
+
+// The main window.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  TForm1();
+  ~TForm1() override;
+
+  // Create handler: identity, title, volume buttons, Documents folder, filter controls.
+  void FormCreate();
+  // Resize handler: the grid and the bottom row of buttons follow the window.
+  void FormResize();
+
+  void BitBtn1Click();
+  void BitBtn3Click();
+  void BitBtn4Click();
+  void BitBtn5Click();
+  void BitBtn6Click();
+  void BitBtn7Click();
+  void BitBtn8Click();
+  void BitBtn9Click();
+  void BitBtn10Click();
+  void BitBtn11Click();
+  void BitBtn12Click();
+  void BitBtn13Click();
+  void BitBtn14Click();
+  void BitBtn15Click();
+  void BitBtn16Click();
+  void BitBtn17Click();
+  void BitBtn18Click();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button5Click();
+  void Button6Click();
+  void Button18Click();
+  void CheckBox2Change();
+  void CheckBox6Change();
+  void OnClickB(const QString& volume);
+  void StringGrid1DblClick();
+
+  // Shows the grid's column widths in the table view.
+  void ApplyColumnWidths();
+  // Tells the table view that the title row changed.
+  void TitlesChanged();
+
+  QLabel* Label1;
+  DirectoryEdit* DirectoryEdit1;
+  QPushButton* Button2;
+  QCheckBox* CheckBox1;
+  QLabel* Label7;
+  QPushButton* BitBtn11;
+  QPushButton* BitBtn12;
+  QPushButton* BitBtn13;
+  QLabel* Label10;
+  QLabel* Label8;
+  QLineEdit* Edit1;
+  QPushButton* Button18;
+  QPushButton* BitBtn1;
+  QLabel* Label9;
+  QPushButton* BitBtn3;
+  QPushButton* BitBtn4;
+  QPushButton* BitBtn16;
+  QPushButton* BitBtn5;
+  QPushButton* BitBtn6;
+  QPushButton* BitBtn7;
+  QPushButton* BitBtn8;
+  QPushButton* BitBtn9;
+  QPushButton* BitBtn10;
+  QPushButton* BitBtn14;
+  QLabel* Label13;
+  QLabel* Label11;
+  QCheckBox* CheckBox2;
+  QCheckBox* CheckBox6;
+  QComboBox* ComboBox1;
+  QDoubleSpinBox* FloatSpinEdit1;
+  QComboBox* ComboBox2;
+  QCheckBox* CheckBox3;
+  QCheckBox* CheckBox4;
+  QCheckBox* CheckBox5;
+  QPushButton* BitBtn17;
+  QPushButton* BitBtn18;
+  QLabel* Label4;
+  QLabel* Label14;
+  QLabel* Label3;
+  QPushButton* Button6;
+  QPushButton* Button5;
+  QTableView* StringGrid1;
+  QPushButton* Button3;
+  QPushButton* BitBtn15;
+  QPushButton* Button1;
+
+  TProductInfo ProductInfo;
+
+  // The cells behind StringGrid1: row 0 holds the titles.
+  StringGrid ResultGrid;
+  // The table model that shows ResultGrid in StringGrid1.
+  StringGridModel* ResultModel;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateResultGrid();
+  void SetTabOrder();
+};
+
+}  // namespace quarn

@@ -1,0 +1,47 @@
+// The folder-path edit.
+#include "app/directory_edit.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace quarn {
+namespace {
+
+constexpr int kButtonWidth = 30;
+
+}  // namespace
+
+DirectoryEdit::DirectoryEdit(QWidget* parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)) {
+  edit_->setObjectName(QStringLiteral("DirectoryEdit1Text"));
+  button_->setObjectName(QStringLiteral("DirectoryEdit1Button"));
+  button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  button_->setFocusPolicy(Qt::NoFocus);
+  setFocusProxy(edit_);
+  connect(button_, &QToolButton::clicked, this, &DirectoryEdit::Browse);
+}
+
+QString DirectoryEdit::Text() const {
+  return edit_->text();
+}
+
+void DirectoryEdit::SetText(const QString& text) {
+  edit_->setText(text);
+}
+
+void DirectoryEdit::resizeEvent(QResizeEvent*) {
+  const int editWidth = std::max(0, width() - kButtonWidth);
+  edit_->setGeometry(0, 0, editWidth, height());
+  button_->setGeometry(editWidth, 0, kButtonWidth, height());
+}
+
+void DirectoryEdit::Browse() {
+  // The picker starts in the folder typed; QFileDialog hides hidden folders by default.
+  const QString folder = QFileDialog::getExistingDirectory(this, QString(), Text().trimmed(),
+                                                           QFileDialog::ShowDirsOnly);
+  if (!folder.isEmpty()) SetText(folder);
+}
+
+}  // namespace quarn

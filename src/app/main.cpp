@@ -1,0 +1,22 @@
+// The program body: the application object, the three windows in order, the message loop.
+#include <QApplication>
+#include <clocale>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "app/about.h"
+#include "app/fLicence.h"
+#include "shell/locale_separators.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  // The user's locale decides the separators of numbers and times, read once here.
+  std::setlocale(LC_ALL, "");
+  quarn::ProgramSeparators = quarn::ReadLocaleSeparators();
+
+  auto form1 = std::make_unique<quarn::TForm1>();
+  auto form2 = std::make_unique<quarn::TForm2>();
+  auto form3 = std::make_unique<quarn::TForm3>();
+  form1->showMaximized();
+  return application.exec();
+}

@@ -1,0 +1,48 @@
+// The Qt message boxes and the standard error report.
+#include "app/message_boxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace quarn {
+namespace {
+
+class QtMessageBoxes : public MessageBoxes {
+ public:
+  void ShowMessage(const QString& text) override {
+    QMessageBox::information(QApplication::activeWindow(), QString(), text, QMessageBox::Ok);
+  }
+
+  bool ShowStandardError(const QString& text) override {
+    return QMessageBox::critical(QApplication::activeWindow(), QString(), text,
+                                 QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Ok) == QMessageBox::Ok;
+  }
+};
+
+MessageBoxes* installedBoxes = nullptr;
+
+}  // namespace
+
+MessageBoxes& Messages() {
+  static QtMessageBoxes qtBoxes;
+  return installedBoxes ? *installedBoxes : qtBoxes;
+}
+
+void SetMessageBoxes(MessageBoxes* boxes) {
+  installedBoxes = boxes;
+}
+
+QString StandardErrorText(const QString& message) {
+  QString text = message;
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  return text + QStringLiteral(
+                    "\n\nPress OK to ignore and risk data corruption.\n"
+                    "Press Cancel to kill the program.");
+}
+
+void ReportUnhandledError(const QString& message) {
+  if (!Messages().ShowStandardError(StandardErrorText(message))) QCoreApplication::exit(1);
+}
+
+}  // namespace quarn
