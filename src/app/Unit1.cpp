@@ -312,6 +312,8 @@ TForm1::TForm1() : ResultGrid(kResultColumnCount) {
 }
 
 TForm1::~TForm1() {
+  // The table view and its model read ResultGrid, which goes before the window's children.
+  delete StringGrid1;
   DriveButtons.clear();
   if (Form1 == this) Form1 = nullptr;
 }

@@ -1,0 +1,106 @@
+// A main window on the offscreen platform with a private home folder, fixed volumes and
+// recorded message boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "app/directory_edit.h"
+#include "app/message_boxes.h"
+#include "shell/volumes.h"
+
+// Shows QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace quarn {
+
+// Records what the window asks the message boxes to show and answers with `answerOk`.
+class RecordingMessageBoxes : public MessageBoxes {
+ public:
+  void ShowMessage(const QString& text) override { messages.push_back(text); }
+  bool ShowStandardError(const QString& text) override {
+    errors.push_back(text);
+    return answerOk;
+  }
+
+  std::vector<QString> messages;
+  std::vector<QString> errors;
+  bool answerOk = true;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quarn-app-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    home_ = root_ / "home";
+    std::filesystem::create_directories(home_ / ".config");
+    setenv("HOME", home_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
+    SetMessageBoxes(&boxes_);
+    VolumeSource = [this] { return volumes_; };
+  }
+
+  void TearDown() override {
+    form_.reset();
+    SetMessageBoxes(nullptr);
+    VolumeSource = ListVolumes;
+    std::filesystem::remove_all(root_);
+  }
+
+  // Creates the main window, shown at the design size.
+  TForm1& Open() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    form_->resize(783, 536);
+    return *form_;
+  }
+
+  template <typename T>
+  T* Control(const char* name) {
+    T* control = form_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+
+  // Writes `text` to the file `path` below the test's folder, making its folders.
+  std::filesystem::path MakeFile(const std::filesystem::path& path, const std::string& text = "") {
+    const std::filesystem::path full = root_ / path;
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream(full) << text;
+    return full;
+  }
+
+  // The text of a result table cell (data rows count from 1 like the grid's rows).
+  QString Cell(int col, int row) {
+    const QAbstractItemModel* model = form_->StringGrid1->model();
+    return row == 0 ? model->headerData(col, Qt::Horizontal).toString()
+                    : model->index(row - 1, col).data().toString();
+  }
+
+  std::filesystem::path root_;
+  std::filesystem::path home_;
+  std::vector<std::string> volumes_ = {"/", "/media/usb"};
+  RecordingMessageBoxes boxes_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace quarn

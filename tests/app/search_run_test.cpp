@@ -1,0 +1,134 @@
+// "Start search": the run, its end state, the filter box and the mask error.
+#include <QCursor>
+#include <QTimer>
+
+#include "main_window_fixture.h"
+#include "results/result_rows.h"
+
+namespace quarn {
+namespace {
+
+class SearchRunTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    tree_ = root_ / "tree";
+    MakeFile("tree/a.txt", "abc");
+    MakeFile("tree/b.jpg");
+    MakeFile("tree/sub/c.txt");
+  }
+
+  // Fills the inputs and presses "Start search".
+  void Search(TForm1& form, const std::string& base, const char* masks) {
+    form.DirectoryEdit1->SetText(QString::fromStdString(base));
+    form.Edit1->setText(QString::fromUtf8(masks));
+    form.BitBtn1->click();
+  }
+
+  std::filesystem::path tree_;
+};
+
+TEST_F(SearchRunTest, SearchListsTheFilesAndRestoresTheWindow) {
+  TForm1& form = Open();
+  // Blanks and control characters around the inputs have no effect.
+  Search(form, "  " + tree_.string() + "\t", "  *.txt  ");
+  const std::string base = tree_.string() + "/";
+  EXPECT_EQ(FoundFiles, (std::vector<std::string>{base + "a.txt", base + "sub/c.txt"}));
+  ASSERT_EQ(form.StringGrid1->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(0, 1), "1");
+  EXPECT_EQ(Cell(1, 1), "a.txt");
+  EXPECT_EQ(Cell(2, 2).toStdString(), base + "sub/");
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 2));
+  EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(SortColumn, 2);
+  EXPECT_EQ(SortDirection, -1);
+  const char* titles[] = {"N",        "File",     "Folder \u25B2", "Size, b",
+                          "Size, Mb", "Modified", "Extention",     "Attributes"};
+  for (int col = 0; col < 8; ++col) EXPECT_EQ(Cell(col, 0), QString::fromUtf8(titles[col]));
+
+  // A second run replaces the first one whole.
+  Search(form, tree_.string(), "*.jpg");
+  EXPECT_EQ(FoundFiles, (std::vector<std::string>{base + "b.jpg"}));
+  ASSERT_EQ(form.StringGrid1->model()->rowCount(), 1);
+  EXPECT_EQ(Cell(0, 1), "1");
+  EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25B2"));
+}
+
+TEST_F(SearchRunTest, MissingFolderGivesAnEmptyTableAndNoMessage) {
+  TForm1& form = Open();
+  Search(form, (root_ / "missing").string(), "");
+  EXPECT_TRUE(FoundFiles.empty());
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25B2"));
+  EXPECT_TRUE(boxes_.errors.empty());
+  EXPECT_TRUE(boxes_.messages.empty());
+}
+
+TEST_F(SearchRunTest, SearchWithUseFilterCheckedEndsWithTheFilterOff) {
+  TForm1& form = Open();
+  form.CheckBox2->setChecked(true);
+  form.CheckBox6->setChecked(true);
+  EXPECT_TRUE(form.ComboBox1->isEnabled());
+  EXPECT_TRUE(form.BitBtn17->isEnabled());
+  Search(form, tree_.string(), "");
+  EXPECT_FALSE(form.CheckBox2->isChecked());
+  // "Size" keeps its mark but every filter control is off with the filter.
+  EXPECT_TRUE(form.CheckBox6->isChecked());
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           form.CheckBox6, form.ComboBox1, form.FloatSpinEdit1, form.ComboBox2, form.CheckBox3,
+           form.CheckBox4, form.CheckBox5, form.BitBtn17, form.BitBtn18}) {
+    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+  }
+  EXPECT_EQ(FoundFiles.size(), 3u);
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 3);
+
+  // Checking the box again brings the size controls back, as "Size" is still checked.
+  form.CheckBox2->setChecked(true);
+  EXPECT_TRUE(form.FloatSpinEdit1->isEnabled());
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(3, 3));
+}
+
+TEST_F(SearchRunTest, MaskErrorShowsTheStandardErrorBoxAndKeepsFoundFiles) {
+  TForm1& form = Open();
+  Search(form, tree_.string(), "*.txt");
+  const std::vector<std::string> before = FoundFiles;
+  ASSERT_EQ(before.size(), 2u);
+
+  Search(form, tree_.string(), "*.txt; [abc");
+  ASSERT_EQ(boxes_.errors.size(), 1u);
+  EXPECT_EQ(boxes_.errors[0],
+            "The char set in mask \"[abc\" is not valid!.\n\n"
+            "Press OK to ignore and risk data corruption.\n"
+            "Press Cancel to kill the program.");
+  EXPECT_EQ(FoundFiles, before);
+  // The table stays as the run left it before the walk: the title row alone.
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  EXPECT_FALSE(form.CheckBox2->isChecked());
+  EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SearchRunTest, CancelInTheErrorBoxEndsTheProgram) {
+  TForm1& form = Open();
+  boxes_.answerOk = false;
+  form.DirectoryEdit1->SetText(QString::fromStdString(tree_.string()));
+  form.Edit1->setText(QStringLiteral("[z-a"));
+  QTimer::singleShot(0, form.BitBtn1, &QPushButton::click);
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  guard.start(10000);
+  EXPECT_EQ(QApplication::exec(), 1);
+  EXPECT_EQ(boxes_.errors.size(), 1u);
+}
+
+TEST(StandardErrorTextTest, AddsAFullStopOnlyWhenMissing) {
+  const QString tail = QStringLiteral(
+      "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+  EXPECT_EQ(StandardErrorText(QStringLiteral("Broken")), "Broken." + tail);
+  EXPECT_EQ(StandardErrorText(QStringLiteral("Broken.")), "Broken." + tail);
+}
+
+}  // namespace
+}  // namespace quarn
