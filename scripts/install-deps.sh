@@ -4,7 +4,7 @@
 # is missing.
 set -euo pipefail
 
-build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev)
+build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core)
 test=(libgtest-dev googletest fonts-dejavu-core)
 bench=(hyperfine bfs fd-find findutils python3 time)
 

@@ -307,7 +307,8 @@ TForm1::TForm1() : ResultGrid(kResultColumnCount) {
   resize(kDesignSize);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect available = screen->availableGeometry();
-    move(available.center() - QPoint(kDesignSize.width() / 2, kDesignSize.height() / 2));
+    move(available.x() + (available.width() - kDesignSize.width()) / 2,
+         available.y() + (available.height() - kDesignSize.height()) / 2);
   }
 }
 
