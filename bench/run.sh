@@ -24,11 +24,13 @@ done
 [ -x "$qf" ] || die "no quarn-find at $qf (build it: make bench)"
 qf="$(cd "$(dirname "$qf")" && pwd)/$(basename "$qf")"
 
+# An existing folder is never rebuilt (that would delete it); without its manifest the count
+# check below only compares with bfs.
 manifest="$tree.manifest.json"
-if [ ! -d "$tree" ] || [ ! -f "$manifest" ]; then
+if [ ! -d "$tree" ]; then
   echo "Building the $size tree at $tree (a few minutes for 1m)..."
   mkdir -p "$(dirname "$tree")"
-  python3 "$here/make_tree.py" --size "$size" --out "$tree" --force
+  python3 "$here/make_tree.py" --size "$size" --out "$tree"
 fi
 mkdir -p "$out"
 
@@ -89,7 +91,9 @@ python3 - "$out" "$manifest" "$qf_jpg" "$bfs_jpg" "$bfs_l_jpg" "$rss_walk" "$rss
 import json, os, sys
 
 out, manifest_path, qf_jpg, bfs_jpg, bfs_l_jpg, rss_walk, rss_rows = sys.argv[1:]
-manifest = json.load(open(manifest_path, encoding="utf-8"))
+manifest = {}
+if os.path.exists(manifest_path):
+    manifest = json.load(open(manifest_path, encoding="utf-8"))
 
 def label(command):
     words = command.replace("'", "").split()
@@ -122,7 +126,10 @@ follow = manifest.get("follow_symlinks", {}).get("jpg_files_ascii_ci")
 print("\n*.jpg count: quarn-find %s; manifest %s following folder links (%s without);"
       " bfs -iname %s; bfs -L -iname %s"
       % (qf_jpg, follow, manifest.get("jpg_files_ascii_ci"), bfs_jpg, bfs_l_jpg))
-if follow is not None and int(qf_jpg) != follow:
-    print("*.jpg count MISMATCH: quarn-find follows folder links and should find %s" % follow)
+# quarn-find enters links to folders (each real folder once), as bfs -L does.
+expected = follow if follow is not None else int(bfs_l_jpg)
+if int(qf_jpg) != expected:
+    print("*.jpg count MISMATCH: quarn-find follows folder links and should find %s" % expected)
     sys.exit(1)
+print("*.jpg count matches")
 EOF
