@@ -1,6 +1,7 @@
 // The main window at start: texts, states, places, focus order and the resize rule.
 #include <QHeaderView>
 #include <QRect>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/about.h"
@@ -171,6 +172,23 @@ TEST_F(MainWindowTest, FocusMovesInTheDesignOrderThenThroughTheVolumeButtons) {
   EXPECT_EQ(chain, expected);
 }
 
+TEST_F(MainWindowTest, OpensMaximisedAndRestoresToTheDesignSizeCentred) {
+  form_ = std::make_unique<TForm1>();
+  TForm1& form = *form_;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(form.geometry(), QRect(screen.x() + (screen.width() - 783) / 2,
+                                   screen.y() + (screen.height() - 536) / 2, 783, 536));
+  form.showMaximized();
+  QApplication::processEvents();
+  EXPECT_TRUE(form.isMaximized());
+  // The first maximising runs the resize rule too.
+  EXPECT_EQ(form.StringGrid1->width(), form.width() - 16);
+  EXPECT_EQ(form.Button1->y(), form.height() - 25 - 5);
+  form.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(form.size(), QSize(783, 536));
+}
+
 TEST_F(MainWindowTest, ResizingMovesOnlyTheGridAndTheBottomRow) {
   TForm1& form = Open();
   const QRect editBefore = form.Edit1->geometry();
@@ -206,6 +224,16 @@ TEST_F(MainWindowTest, ResultGridIsAReadOnlyCellGridWithAlternateRows) {
   EXPECT_EQ(grid.palette().color(QPalette::AlternateBase), QColor(240, 250, 250));
   EXPECT_EQ(form.palette().color(QPalette::Window), QColor(250, 250, 240));
   EXPECT_EQ(form.Label1->palette().color(QPalette::Window), QColor(192, 220, 192));
+
+  // A double click on a title border fits the column; the grid keeps the new width.
+  emit grid.horizontalHeader()->sectionHandleDoubleClicked(1);
+  EXPECT_LT(grid.columnWidth(1), 126);
+  EXPECT_EQ(form.ResultGrid.ColWidth(1), grid.columnWidth(1));
+  // The focused cell's row is the grid's current row.
+  FoundFiles = {"/a/x.txt", "/a/y.txt"};
+  FillResultGrid(true);
+  grid.setCurrentIndex(grid.model()->index(1, 2));
+  EXPECT_EQ(form.ResultGrid.CurrentRow(), 2);
 }
 
 TEST_F(MainWindowTest, AboutShowsOneWindowAndCloseEndsTheProgram) {
