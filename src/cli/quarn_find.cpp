@@ -71,10 +71,11 @@ void WriteAll(int fd, std::string_view data) {
   }
 }
 
-// A large output buffer over a file descriptor, written with write(2) when full.
+// A large output buffer over a file descriptor, written with write(2) when full. On a terminal
+// each record is written as soon as it ends, so a person watching sees the files as they come.
 class OutputBuffer {
  public:
-  explicit OutputBuffer(int fd) : fd_(fd), buffer_(kCapacity) {}
+  explicit OutputBuffer(int fd) : fd_(fd), buffer_(kCapacity), flushEachRecord_(isatty(fd)) {}
   ~OutputBuffer() { Flush(); }
 
   void Append(std::string_view text) {
@@ -94,6 +95,12 @@ class OutputBuffer {
     buffer_[used_++] = c;
   }
 
+  // Ends a path or row with `terminator`.
+  void EndRecord(char terminator) {
+    Append(terminator);
+    if (flushEachRecord_) Flush();
+  }
+
   void Flush() {
     WriteAll(fd_, std::string_view(buffer_.data(), used_));
     used_ = 0;
@@ -104,6 +111,7 @@ class OutputBuffer {
   int fd_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  bool flushEachRecord_;
 };
 
 // What the command line asks for.
@@ -225,7 +233,7 @@ void PrintPaths(PosixFolderSource& source, const Request& request, const MaskLis
                 OutputBuffer& out) {
   SearchFolder(source, request.baseFolder, masks, request.recurse, [&](const FoundFile& found) {
     out.Append(found.path);
-    out.Append(request.terminator);
+    out.EndRecord(request.terminator);
   });
 }
 
@@ -245,7 +253,7 @@ void PrintRows(PosixFolderSource& source, const Request& request, const MaskList
       if (column > 0) out.Append('\t');
       out.Append(cells[column]);
     }
-    out.Append(request.terminator);
+    out.EndRecord(request.terminator);
   });
 }
 
