@@ -234,20 +234,12 @@ void UpdateFilterControls() {
   const bool useFilter = form.CheckBox2->isChecked();
   form.CheckBox6->setEnabled(useFilter);
   if (!useFilter) {
-    for (QWidget* control :
-         {static_cast<QWidget*>(form.ComboBox1), static_cast<QWidget*>(form.ComboBox2),
-          static_cast<QWidget*>(form.FloatSpinEdit1)}) {
-      control->setEnabled(false);
-    }
+    form.SetSizeControlsEnabled(false);
   } else if (form.CheckBox6->isChecked()) {
-    form.ComboBox1->setEnabled(true);
-    form.ComboBox2->setEnabled(true);
-    form.FloatSpinEdit1->setEnabled(true);
+    form.SetSizeControlsEnabled(true);
   }
-  for (QWidget* control :
-       {static_cast<QWidget*>(form.CheckBox3), static_cast<QWidget*>(form.CheckBox4),
-        static_cast<QWidget*>(form.CheckBox5), static_cast<QWidget*>(form.BitBtn17),
-        static_cast<QWidget*>(form.BitBtn18)}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           form.CheckBox3, form.CheckBox4, form.CheckBox5, form.BitBtn17, form.BitBtn18}) {
     control->setEnabled(useFilter);
   }
 }
@@ -635,10 +627,13 @@ void TForm1::CheckBox2Change() {
 }
 
 void TForm1::CheckBox6Change() {
-  const bool sizeOn = CheckBox6->isChecked();
-  ComboBox1->setEnabled(sizeOn);
-  ComboBox2->setEnabled(sizeOn);
-  FloatSpinEdit1->setEnabled(sizeOn);
+  SetSizeControlsEnabled(CheckBox6->isChecked());
+}
+
+void TForm1::SetSizeControlsEnabled(bool enabled) {
+  ComboBox1->setEnabled(enabled);
+  ComboBox2->setEnabled(enabled);
+  FloatSpinEdit1->setEnabled(enabled);
 }
 
 void TForm1::BitBtn17Click() {

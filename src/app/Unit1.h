@@ -116,6 +116,8 @@ class TForm1 : public QWidget {
   void OnClickB(const QString& volume);
   void StringGrid1DblClick();
 
+  // Enables or disables the size condition's list, value box and unit list together.
+  void SetSizeControlsEnabled(bool enabled);
   // Shows the grid's column widths in the table view.
   void ApplyColumnWidths();
   // Tells the table view that the title row changed.
