@@ -67,11 +67,27 @@ TEST_F(SearchRunTest, MissingFolderGivesAnEmptyTableAndNoMessage) {
 
 TEST_F(SearchRunTest, SearchWithUseFilterCheckedEndsWithTheFilterOff) {
   TForm1& form = Open();
+  Search(form, tree_.string(), "*.txt");
   form.CheckBox2->setChecked(true);
   form.CheckBox6->setChecked(true);
   EXPECT_TRUE(form.ComboBox1->isEnabled());
   EXPECT_TRUE(form.BitBtn17->isEnabled());
+
+  // Unchecking the box inside the run refills the table from the previous result at once,
+  // while the run shows its caption and the wait cursor.
+  QString captionInRun;
+  Qt::CursorShape cursorInRun = Qt::ArrowCursor;
+  int rowsInRun = -1;
+  QObject::connect(form.CheckBox2, &QCheckBox::toggled, [&] {
+    captionInRun = form.windowTitle();
+    if (const QCursor* cursor = QApplication::overrideCursor()) cursorInRun = cursor->shape();
+    rowsInRun = form.StringGrid1->model()->rowCount();
+  });
   Search(form, tree_.string(), "");
+  EXPECT_EQ(captionInRun, "Searching...");
+  EXPECT_EQ(cursorInRun, Qt::WaitCursor);
+  EXPECT_EQ(rowsInRun, 2);
+
   EXPECT_FALSE(form.CheckBox2->isChecked());
   // "Size" keeps its mark but every filter control is off with the filter.
   EXPECT_TRUE(form.CheckBox6->isChecked());
