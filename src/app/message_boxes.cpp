@@ -7,16 +7,24 @@
 namespace quarn {
 namespace {
 
+// Shows a modal box with the program's name as its title and returns the button pressed.
+QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& text,
+                                    QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons,
+                  QApplication::activeWindow());
+  box.setDefaultButton(QMessageBox::Ok);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 class QtMessageBoxes : public MessageBoxes {
  public:
   void ShowMessage(const QString& text) override {
-    QMessageBox::information(QApplication::activeWindow(), QString(), text, QMessageBox::Ok);
+    ShowBox(QMessageBox::NoIcon, text, QMessageBox::Ok);
   }
 
   bool ShowStandardError(const QString& text) override {
-    return QMessageBox::critical(QApplication::activeWindow(), QString(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok) == QMessageBox::Ok;
+    return ShowBox(QMessageBox::Critical, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
   }
 };
 
