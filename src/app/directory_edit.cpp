@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 namespace quarn {
 namespace {
