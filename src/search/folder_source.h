@@ -27,8 +27,8 @@ enum class EntryKind : std::uint8_t {
 struct FolderEntry {
   std::string_view name;
   EntryKind kind = EntryKind::kFile;
-  FolderId target;       // kFolderLink only
-  bool pseudo = false;   // a folder or link that leads into a kernel pseudo file system
+  FolderId target;      // kFolderLink only
+  bool pseudo = false;  // a folder or link that leads into a kernel pseudo file system
 };
 
 // An open folder; negative means "could not be opened".

@@ -13,9 +13,9 @@ namespace quarn {
 
 // A matching file as the walk reaches it; the views are valid only during the sink call.
 struct FoundFile {
-  std::string_view path;    // normalised base folder + subfolders + name
-  FolderHandle folder;      // the open folder that holds the file
-  std::string_view name;    // the file's name within `folder`
+  std::string_view path;  // normalised base folder + subfolders + name
+  FolderHandle folder;    // the open folder that holds the file
+  std::string_view name;  // the file's name within `folder`
 };
 
 // Appends "/" to a non-empty base folder that does not end in one.
