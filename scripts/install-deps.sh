@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core)
-test=(libgtest-dev googletest fonts-dejavu-core)
+test=(libgtest-dev googletest fonts-dejavu-core clang-format)
 bench=(hyperfine bfs fd-find findutils python3 time)
 
 case "${1:-build}" in
