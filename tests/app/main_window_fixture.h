@@ -22,6 +22,7 @@
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
 #include "app/message_boxes.h"
+#include "common/temp_folder.h"
 #include "shell/volumes.h"
 
 // Shows QString values in test failures.
@@ -48,9 +49,8 @@ class RecordingMessageBoxes : public MessageBoxes {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quarn-app-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(temp_.Path().empty());
+    root_ = temp_.Path();
     home_ = root_ / "home";
     std::filesystem::create_directories(home_ / ".config");
     setenv("HOME", home_.c_str(), 1);
@@ -63,7 +63,6 @@ class MainWindowTest : public ::testing::Test {
     form_.reset();
     SetMessageBoxes(nullptr);
     VolumeSource = ListVolumes;
-    std::filesystem::remove_all(root_);
   }
 
   // Creates the main window, shown at the design size.
@@ -96,6 +95,7 @@ class MainWindowTest : public ::testing::Test {
                     : model->index(row - 1, col).data().toString();
   }
 
+  TempFolder temp_;
   std::filesystem::path root_;
   std::filesystem::path home_;
   std::vector<std::string> volumes_ = {"/", "/media/usb"};

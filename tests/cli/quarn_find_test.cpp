@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
+
 extern char** environ;
 
 namespace quarn {
@@ -138,19 +140,18 @@ void WriteFile(const fs::path& path, std::size_t size = 0) {
 class QuarnFindTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quarn_find_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(temp_.Path().empty());
+    root_ = temp_.Path();
     base_ = root_ / "base";
     for (const char* name : {"a.jpg", "b.TXT", "S1/x.JPG", "S1/Deep/y.jpg", "S1/Deep/z.txt"}) {
       WriteFile(base_ / name);
     }
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string Base() const { return base_.string(); }
   std::string Path(const std::string& relative) const { return (base_ / relative).string(); }
 
+  TempFolder temp_;
   fs::path root_;
   fs::path base_;
 };

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "common/temp_folder.h"
 #include "shell/posix_folder_source.h"
-#include "temp_folder.h"
 
 namespace quarn {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "search/walk.h"
 #include "shell/mount_table.h"
 #include "shell/posix_file_facts.h"
-#include "temp_folder.h"
 
 namespace quarn {
 namespace {

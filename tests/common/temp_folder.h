@@ -40,7 +40,7 @@ inline void RemoveContentsAt(int fd) {
 class TempFolder {
  public:
   TempFolder() {
-    char pattern[] = "/tmp/quarn-shell-XXXXXX";
+    char pattern[] = "/tmp/quarn-test-XXXXXX";
     path_ = mkdtemp(pattern) != nullptr ? pattern : "";
   }
   ~TempFolder() {
