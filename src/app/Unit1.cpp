@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <array>
 #include <exception>
@@ -114,6 +115,21 @@ class NarrowArrowStyle : public QProxyStyle {
   }
 };
 
+// Gives every item of a drop-down list the design's item height.
+class FixedItemHeightDelegate : public QStyledItemDelegate {
+ public:
+  FixedItemHeightDelegate(int height, QObject* parent)
+      : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height_);
+  }
+
+ private:
+  int height_;
+};
+
+constexpr int kListItemHeight = 15;
+
 enum class LabelLook { kPlain, kGreenBox, kGreyText };
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QPoint at,
@@ -161,6 +177,7 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& it
   box->addItems(items);
   box->setCurrentIndex(selected);
   box->setGeometry(geometry);
+  box->setItemDelegate(new FixedItemHeightDelegate(kListItemHeight, box));
   return box;
 }
 

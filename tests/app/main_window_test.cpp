@@ -1,4 +1,5 @@
 // The main window at start: texts, states, places, focus order and the resize rule.
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QRect>
 #include <QScreen>
@@ -44,6 +45,9 @@ TEST_F(MainWindowTest, StartsWithTheDesignStateAndDocumentsAsBaseFolder) {
   EXPECT_EQ(form.ComboBox1->currentText(), ">=");
   EXPECT_FALSE(form.ComboBox1->isEditable());
   EXPECT_EQ(form.ComboBox2->currentText(), "Mb");
+  for (QComboBox* list : {form.ComboBox1, form.ComboBox2}) {
+    EXPECT_EQ(list->view()->sizeHintForRow(0), 15) << list->objectName().toStdString();
+  }
   EXPECT_EQ(form.FloatSpinEdit1->value(), 1.0);
   EXPECT_EQ(form.FloatSpinEdit1->text(), "1.00");
 }
