@@ -27,7 +27,7 @@
 #include "search/walk.h"
 #include "shell/posix_file_facts.h"
 #include "shell/posix_folder_source.h"
-#include "shell/special_folders.h"
+#include "shell/user_folders.h"
 #include "shell/volumes.h"
 
 // Resources of a static library must be registered by name, outside any namespace.

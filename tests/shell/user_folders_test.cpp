@@ -1,5 +1,5 @@
 // The XDG user directories behind the Desktop, Documents and home buttons.
-#include "shell/special_folders.h"
+#include "shell/user_folders.h"
 
 #include <gtest/gtest.h>
 

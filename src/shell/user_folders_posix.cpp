@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/special_folders.h"
+#include "shell/user_folders.h"
 
 namespace quarn {
 namespace {
