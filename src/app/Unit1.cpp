@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <array>
 #include <exception>
+#include <limits>
 
 #include "app/about.h"
 #include "app/directory_edit.h"
@@ -266,10 +267,10 @@ void FillResultGrid(bool showAll) {
   // The filtered fill lets every file through until the filter's conditions are read.
   const RowFilter filter = showAll ? RowFilter() : RowFilter([](const RowFacts&) { return true; });
   PosixFileFacts facts;
-  form.ResultModel->BeginGridChange();
-  const int written =
-      FillRows(form.ResultGrid, FoundFiles, facts, ProgramSeparators.View(), filter);
-  form.ResultModel->EndGridChange();
+  int written = 0;
+  form.ChangeResultRows([&] {
+    written = FillRows(form.ResultGrid, FoundFiles, facts, ProgramSeparators.View(), filter);
+  });
   form.Label14->setText(QString::fromStdString(CountLabelText(FoundFiles.size(), written)));
   FitLabelToText(form.Label14);
   FitAndPadResultColumns();
@@ -349,6 +350,7 @@ void TForm1::CreateControls() {
 
   Label8 = MakeLabel(this, "Label8", "Files:", {9, 67}, LabelLook::kGreenBox);
   Edit1 = new QLineEdit(this);
+  Edit1->setMaxLength(std::numeric_limits<int>::max());
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(88, 63, 544, 23);
   Button18 = MakeButton(this, "Button18", "X", {632, 62, 25, 25});
@@ -543,13 +545,25 @@ void TForm1::FormResize() {
   StringGrid1->resize(StringGrid1->width(), h - 220);
 }
 
+void TForm1::ChangeResultRows(const std::function<void()>& change) {
+  const int column = std::max(0, StringGrid1->currentIndex().column());
+  // A model reset clears the view's current cell without telling the grid.
+  ResultModel->BeginGridChange();
+  change();
+  ResultModel->EndGridChange();
+  const int row = ResultGrid.CurrentRow();
+  if (row >= ResultGrid.FixedRows() && row < ResultGrid.RowCount()) {
+    StringGrid1->setCurrentIndex(ResultModel->index(row - ResultGrid.FixedRows(), column));
+  } else {
+    ResultGrid.SetCurrentRow(0);
+  }
+}
+
 void TForm1::BitBtn1Click() {
   const QString savedCaption = windowTitle();
   setWindowTitle(QStringLiteral("Searching..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  ResultModel->BeginGridChange();
-  ResultGrid.SetRowCount(1);
-  ResultModel->EndGridChange();
+  ChangeResultRows([this] { ResultGrid.SetRowCount(1); });
   CheckBox2->setChecked(false);
   UpdateFilterControls();
   const bool recurse = CheckBox1->isChecked();

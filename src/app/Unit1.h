@@ -122,6 +122,9 @@ class TForm1 : public QWidget {
   void ApplyColumnWidths();
   // Tells the table view that the title row changed.
   void TitlesChanged();
+  // Runs `change` on the grid's rows and shows the result; the current cell stays where it
+  // was while its row still exists.
+  void ChangeResultRows(const std::function<void()>& change);
 
   QLabel* Label1;
   DirectoryEdit* DirectoryEdit1;

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <limits>
 
 namespace quarn {
 namespace {
@@ -17,6 +18,7 @@ constexpr int kButtonWidth = 30;
 DirectoryEdit::DirectoryEdit(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)) {
   edit_->setObjectName(QStringLiteral("DirectoryEdit1Text"));
+  edit_->setMaxLength(std::numeric_limits<int>::max());  // a folder path has no length limit
   button_->setObjectName(QStringLiteral("DirectoryEdit1Button"));
   button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
   button_->setFocusPolicy(Qt::NoFocus);

@@ -45,6 +45,15 @@ TEST_F(MainWindowTest, ApplyInputTextAppendsMasksReplacesTheFolderAndIgnoresOthe
   EXPECT_EQ(form.Edit1->text(), QStringLiteral("*.a *.\u00e9t\u00e9;"));
 }
 
+TEST_F(MainWindowTest, InputFieldsHaveNoLengthLimit) {
+  TForm1& form = Open();
+  const QString longText(40001, QLatin1Char('a'));
+  form.Edit1->setText(longText);
+  form.DirectoryEdit1->SetText(longText);
+  EXPECT_EQ(form.Edit1->text().size(), longText.size());
+  EXPECT_EQ(form.DirectoryEdit1->Text().size(), longText.size());
+}
+
 TEST_F(MainWindowTest, ClearButtonsEmptyOnlyTheirOwnField) {
   TForm1& form = Open();
   form.Edit1->setText(QStringLiteral("*.txt"));

@@ -55,6 +55,23 @@ TEST_F(SearchRunTest, SearchListsTheFilesAndRestoresTheWindow) {
   EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25B2"));
 }
 
+TEST_F(SearchRunTest, CurrentCellSurvivesARefillAndGoesWithANewSearch) {
+  TForm1& form = Open();
+  Search(form, tree_.string(), "");
+  form.StringGrid1->setCurrentIndex(form.StringGrid1->model()->index(1, 3));
+  ASSERT_EQ(form.ResultGrid.CurrentRow(), 2);
+
+  FillResultGrid(true);  // what "Show all" does
+  EXPECT_EQ(form.ResultGrid.CurrentRow(), 2);
+  EXPECT_EQ(form.StringGrid1->currentIndex().row(), 1);
+  EXPECT_EQ(form.StringGrid1->currentIndex().column(), 3);
+
+  // The run empties the table first, so the old current row is gone with it.
+  Search(form, tree_.string(), "");
+  EXPECT_EQ(form.ResultGrid.CurrentRow(), 0);
+  EXPECT_FALSE(form.StringGrid1->currentIndex().isValid());
+}
+
 TEST_F(SearchRunTest, MissingFolderGivesAnEmptyTableAndNoMessage) {
   TForm1& form = Open();
   Search(form, (root_ / "missing").string(), "");
