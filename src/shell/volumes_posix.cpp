@@ -20,8 +20,13 @@ constexpr std::array<std::string_view, 26> kStorageTypes = {
 constexpr std::array<std::string_view, 4> kUserMountFolders = {"/media", "/mnt", "/run/media",
                                                                "/home"};
 
+// User-space file systems ("fuse.sshfs", "fuse.rclone" ...) mounted where a user keeps
+// volumes are shares or disks too.
+constexpr std::string_view kUserSpaceTypePrefix = "fuse.";
+
 bool IsStorageType(std::string_view type) {
-  return std::find(kStorageTypes.begin(), kStorageTypes.end(), type) != kStorageTypes.end();
+  return type.starts_with(kUserSpaceTypePrefix) ||
+         std::find(kStorageTypes.begin(), kStorageTypes.end(), type) != kStorageTypes.end();
 }
 
 bool IsUserMountPoint(std::string_view path) {

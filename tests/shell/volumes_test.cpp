@@ -25,10 +25,12 @@ TEST(VolumesTest, RootFirstThenUserVisibleDisksWithoutPseudoFileSystems) {
       "47 27 0:50 / /mnt/nas rw - nfs4 nas:/export rw\n"
       "48 27 0:51 / /mnt/ram rw - tmpfs tmpfs rw\n"
       "49 27 254:0 /etc/hosts /etc/hosts rw - ext4 /dev/vda1 rw\n"
-      "50 27 8:65 / /mediaextra rw - ext4 /dev/sde1 rw\n";
+      "50 27 8:65 / /mediaextra rw - ext4 /dev/sde1 rw\n"
+      "51 27 0:52 / /mnt/remote rw - fuse.sshfs ann@host:/ rw\n"
+      "52 40 0:53 / /run/user/1000/doc rw - fuse.portal portal rw\n";
   EXPECT_EQ(VolumesFromMountInfo(mountInfo),
             (std::vector<std::string>{"/", "/home", "/media/ann/USB STICK", "/run/media/ann/Backup",
-                                      "/mnt/data", "/mnt/nas"}));
+                                      "/mnt/data", "/mnt/nas", "/mnt/remote"}));
 }
 
 TEST(VolumesTest, ContainerRootAndNoMountTableStillGiveTheRoot) {
