@@ -88,6 +88,15 @@ class MainWindowTest : public ::testing::Test {
     return full;
   }
 
+  // Every control that "Use filter" switches is disabled.
+  static void ExpectFilterControlsDisabled(const TForm1& form) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form.CheckBox6, form.ComboBox1, form.FloatSpinEdit1, form.ComboBox2, form.CheckBox3,
+             form.CheckBox4, form.CheckBox5, form.BitBtn17, form.BitBtn18}) {
+      EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    }
+  }
+
   // The text of a result table cell (data rows count from 1 like the grid's rows).
   QString Cell(int col, int row) {
     const QAbstractItemModel* model = form_->StringGrid1->model();

@@ -37,11 +37,7 @@ TEST_F(MainWindowTest, StartsWithTheDesignStateAndDocumentsAsBaseFolder) {
 
   EXPECT_TRUE(form.CheckBox2->isEnabled());
   EXPECT_FALSE(form.CheckBox2->isChecked());
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           form.CheckBox6, form.ComboBox1, form.FloatSpinEdit1, form.ComboBox2, form.CheckBox3,
-           form.CheckBox4, form.CheckBox5, form.BitBtn17, form.BitBtn18}) {
-    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-  }
+  ExpectFilterControlsDisabled(form);
   EXPECT_EQ(form.ComboBox1->currentText(), ">=");
   EXPECT_FALSE(form.ComboBox1->isEditable());
   EXPECT_EQ(form.ComboBox2->currentText(), "Mb");

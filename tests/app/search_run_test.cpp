@@ -108,11 +108,7 @@ TEST_F(SearchRunTest, SearchWithUseFilterCheckedEndsWithTheFilterOff) {
   EXPECT_FALSE(form.CheckBox2->isChecked());
   // "Size" keeps its mark but every filter control is off with the filter.
   EXPECT_TRUE(form.CheckBox6->isChecked());
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           form.CheckBox6, form.ComboBox1, form.FloatSpinEdit1, form.ComboBox2, form.CheckBox3,
-           form.CheckBox4, form.CheckBox5, form.BitBtn17, form.BitBtn18}) {
-    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-  }
+  ExpectFilterControlsDisabled(form);
   EXPECT_EQ(FoundFiles.size(), 3u);
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), 3);
 
