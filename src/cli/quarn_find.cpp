@@ -247,8 +247,8 @@ void PrintRows(PosixFolderSource& source, const Request& request, const MaskList
   int rowNumber = 0;
   SearchFolder(source, request.baseFolder, masks, request.recurse, [&](const FoundFile& found) {
     const FileFacts facts = source.FactsAt(found.folder, found.name);
-    const RowFacts rowFacts = MakeRowFacts(found.path, facts, separators);
-    const auto cells = MakeRowCells(++rowNumber, found.path, rowFacts, separators);
+    const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
+    const auto cells = MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
     for (int column = 0; column < kResultColumnCount; ++column) {
       if (column > 0) out.Append('\t');
       out.Append(cells[column]);

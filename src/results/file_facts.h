@@ -8,22 +8,23 @@ namespace quarn {
 
 // A calendar date and time in the file's own local time.
 struct LocalDateTime {
-  int year = 0;   // full year, e.g. 2013
-  int month = 0;  // 1..12
-  int day = 0;    // 1..31
-  int hour = 0;   // 0..23
-  int minute = 0;
-  int second = 0;
+  std::int32_t year = 0;   // full year, e.g. 2013
+  std::int8_t month = 0;   // 1..12
+  std::int8_t day = 0;     // 1..31
+  std::int8_t hour = 0;    // 0..23
+  std::int8_t minute = 0;  // 0..59
+  std::int8_t second = 0;  // 0..60
 };
 
 // What one stat() of a file gives; `found` false means the file could not be read at all.
+// Kept small (24 bytes): a search holds one per found file until the table is filled.
 struct FileFacts {
-  bool found = false;
-  bool readOnly = false;   // no write permission bit at all
-  bool special = false;    // neither a regular file nor a folder (device, FIFO, socket)
   std::int64_t size = -1;  // bytes; -1 when unreadable
-  bool timeOk = false;
   LocalDateTime modified;  // valid when timeOk
+  bool found = false;
+  bool readOnly = false;  // no write permission bit at all
+  bool special = false;   // neither a regular file nor a folder (device, FIFO, socket)
+  bool timeOk = false;
 };
 
 // Reads the facts of a file by its path (the Linux implementation lives in src/shell).
@@ -32,6 +33,13 @@ class FileFactsSource {
   virtual ~FileFactsSource() = default;
   // Facts of the file at `path` (following links); found == false when it can't be read.
   virtual FileFacts Read(std::string_view path) = 0;
+  // Facts of the entry `name` of `folder`, a folder the walk holds open (a handle of the same
+  // platform's folder listing), whose path is `path`. By path unless the platform can do better.
+  virtual FileFacts ReadAt(int folder, std::string_view name, std::string_view path) {
+    (void)folder;
+    (void)name;
+    return Read(path);
+  }
 };
 
 // The locale's separators, read once at program start and passed to the formatting code.

@@ -1,38 +1,66 @@
 // Filling the result grid from the found paths.
 #include "results/result_rows.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <thread>
+
+#include "search/walk.h"
 
 namespace quarn {
-namespace {
 
-// Writes the eight cells of grid row `row` for `path`.
-void WriteRow(StringGrid& grid, int row, std::string_view path, const RowFacts& rowFacts,
-              const Separators& separators) {
-  std::array<std::string, kResultColumnCount> cells = MakeRowCells(row, path, rowFacts, separators);
-  for (int col = 0; col < kResultColumnCount; ++col) grid.SetCell(col, row, std::move(cells[col]));
+void AddResultRow(StringGrid& grid, const PathList& foundFiles, std::size_t index, int row,
+                  const RowFacts& facts, const Separators& separators) {
+  const auto cells =
+      MakeRowCells(row, foundFiles.Folder(index), foundFiles.Name(index), facts, separators);
+  for (int col = 0; col < kResultColumnCount; ++col) grid.SetCell(col, row, cells[col]);
 }
 
-}  // namespace
-
-int FillRows(StringGrid& grid, const std::vector<std::string>& foundFiles, FileFactsSource& facts,
+int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsOf,
              const Separators& separators, const RowFilter& filter) {
-  // Sized once for the most rows it can get, cut once at the end.
-  grid.SetRowCount(static_cast<int>(foundFiles.size()) + 1);
+  // Every data row is written anew: dropping the old ones first frees their texts.
+  grid.SetRowCount(grid.FixedRows());
+  grid.SetRowCount(static_cast<int>(foundFiles.size()) + grid.FixedRows());
   int nextRow = 1;
   for (std::size_t i = 0; i < foundFiles.size(); ++i) {
-    const std::string& path = foundFiles[i];
-    const RowFacts rowFacts = MakeRowFacts(path, facts.Read(path), separators);
-    if (!filter) {
-      WriteRow(grid, static_cast<int>(i) + 1, path, rowFacts, separators);
-      ++nextRow;
-    } else if (filter(rowFacts)) {
-      WriteRow(grid, nextRow, path, rowFacts, separators);
-      ++nextRow;
-    }
+    const RowFacts rowFacts = MakeRowFacts(foundFiles.Name(i), factsOf(i), separators);
+    if (filter && !filter(rowFacts)) continue;
+    AddResultRow(grid, foundFiles, i, nextRow, rowFacts, separators);
+    ++nextRow;
   }
   grid.SetRowCount(nextRow);
   return nextRow - 1;
+}
+
+std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource& source,
+                                    int threads) {
+  std::vector<FileFacts> facts(foundFiles.size());
+  const std::size_t count = foundFiles.size();
+  const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1,
+                                                      std::max<std::size_t>(count / 1024, 1));
+  // Interleaved slices of 256 files keep both threads on nearby folders.
+  constexpr std::size_t kSlice = 256;
+  auto work = [&](std::size_t worker) {
+    for (std::size_t start = worker * kSlice; start < count; start += workers * kSlice) {
+      for (std::size_t i = start; i < std::min(start + kSlice, count); ++i) {
+        facts[i] = source.Read(foundFiles.Path(i));
+      }
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (std::size_t worker = 1; worker < workers; ++worker) helpers.emplace_back(work, worker);
+  work(0);
+  return facts;
+}
+
+FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, FileFactsSource& factsSource,
+                                          std::string_view baseFolder, const MaskList& masks,
+                                          bool recurse) {
+  FoundFilesWithFacts found;
+  SearchFolder(source, baseFolder, masks, recurse, [&](const FoundFile& file) {
+    found.paths.Add(FolderOf(file), file.name);
+    found.facts.push_back(factsSource.ReadAt(file.folder, file.name, file.path));
+  });
+  return found;
 }
 
 std::string CountLabelText(std::size_t foundCount, int rowsWritten) {

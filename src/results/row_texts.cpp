@@ -146,14 +146,15 @@ RowFacts MakeRowFacts(std::string_view path, const FileFacts& facts, const Separ
   return row;
 }
 
-std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::string_view path,
+std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::string_view folder,
+                                                         std::string_view name,
                                                          const RowFacts& facts,
                                                          const Separators& separators) {
-  const PathParts parts = SplitPath(path);
+  const PathParts parts = SplitPath(name);
   return {
       std::to_string(rowNumber),
-      std::string(parts.name),
-      std::string(parts.folder),
+      std::string(name),
+      std::string(folder),
       FormatSizeNumber(facts.sizeBytes, 0, separators.decimal),
       FormatSizeNumber(facts.sizeMb, 3, separators.decimal),
       facts.timeText,

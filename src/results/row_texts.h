@@ -56,8 +56,9 @@ std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSepar
 // The row facts of the file at `path` from what its stat() gave.
 RowFacts MakeRowFacts(std::string_view path, const FileFacts& facts, const Separators& separators);
 
-// The eight cell texts of row `rowNumber` for `path`.
-std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::string_view path,
+// The eight cell texts of row `rowNumber` for the file `name` in `folder` (with its "/").
+std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::string_view folder,
+                                                         std::string_view name,
                                                          const RowFacts& facts,
                                                          const Separators& separators);
 

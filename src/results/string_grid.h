@@ -1,6 +1,12 @@
 // A grid of UTF-8 text cells, the model behind the result table; no GUI of its own.
+//
+// Memory is the point of its layout: a cell is one 8-byte reference, texts live in large
+// blocks, and a text that repeats within a column (the folder of every file of one folder,
+// extensions, attribute words, row numbers) is stored once.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,20 +18,30 @@ class StringGrid {
  public:
   // A grid of `columnCount` columns and one (title) row.
   explicit StringGrid(int columnCount);
+  ~StringGrid();
+  StringGrid(const StringGrid&) = delete;
+  StringGrid& operator=(const StringGrid&) = delete;
 
   // Number of columns.
   int ColCount() const { return colCount_; }
   // Number of rows, the title row included.
   int RowCount() const { return rowCount_; }
-  // Sets the number of rows; new rows are empty, cut rows are dropped.
+  // Sets the number of rows; new rows are empty, cut rows are dropped. Cutting to the fixed
+  // rows also frees the texts of every data row.
   void SetRowCount(int rowCount);
   // Number of fixed (title) rows.
   int FixedRows() const { return 1; }
 
-  // The text of a cell; empty for a cell outside the grid.
-  const std::string& Cell(int col, int row) const;
+  // The text of a cell; empty for a cell outside the grid. Valid until the next change.
+  std::string_view Cell(int col, int row) const;
   // Sets the text of a cell inside the grid; ignored outside it.
-  void SetCell(int col, int row, std::string text);
+  void SetCell(int col, int row, std::string_view text);
+  // True when the two cells of `col` refer to one stored text (so their texts are equal).
+  bool SharesText(int col, int rowA, int rowB) const;
+
+  // Puts the data rows in a new order: data row k (grid row FixedRows() + k) takes the row
+  // that stood in grid row `order[k]`; `order` is a permutation of the data rows. O(n).
+  void PermuteRows(const std::vector<int>& order);
 
   // Width of a column in pixels.
   int ColWidth(int col) const { return colWidths_[col]; }
@@ -37,12 +53,22 @@ class StringGrid {
   // Sets the current row.
   void SetCurrentRow(int row) { currentRow_ = row; }
 
+  // Bytes held for cells and texts, for memory measurements.
+  std::size_t MemoryBytes() const;
+
  private:
+  struct TextStore;
+  using CellRef = std::uint64_t;
+
+  CellRef& RefAt(int col, int row);
+  CellRef RefAt(int col, int row) const;
+
   int colCount_;
   int rowCount_ = 1;
   int currentRow_ = 0;
   std::vector<int> colWidths_;
-  std::vector<std::string> cells_;  // row-major, rowCount_ * colCount_
+  std::vector<CellRef> cells_;  // row-major, rowCount_ * colCount_
+  std::unique_ptr<TextStore> texts_;
 };
 
 }  // namespace quarn

@@ -165,12 +165,12 @@ void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskL
   walker.Run(baseFolder);
 }
 
-std::vector<std::string> CollectMatchingFiles(FolderSource& source, std::string_view baseFolder,
-                                              std::string_view maskListText, bool recurse) {
+PathList CollectMatchingFiles(FolderSource& source, std::string_view baseFolder,
+                              std::string_view maskListText, bool recurse) {
   const MaskList masks = ParseMaskList(maskListText);
-  std::vector<std::string> found;
+  PathList found;
   SearchFolder(source, baseFolder, masks, recurse,
-               [&found](const FoundFile& file) { found.emplace_back(file.path); });
+               [&found](const FoundFile& file) { found.Add(FolderOf(file), file.name); });
   return found;
 }
 

@@ -8,6 +8,7 @@
 
 #include "search/folder_source.h"
 #include "search/mask_list.h"
+#include "search/path_list.h"
 
 namespace quarn {
 
@@ -17,6 +18,11 @@ struct FoundFile {
   FolderHandle folder;    // the open folder that holds the file
   std::string_view name;  // the file's name within `folder`
 };
+
+// The folder part of a found file's path, with its trailing "/".
+inline std::string_view FolderOf(const FoundFile& file) {
+  return file.path.substr(0, file.path.size() - file.name.size());
+}
 
 // Appends "/" to a non-empty base folder that does not end in one.
 std::string NormaliseBaseFolder(std::string_view baseFolder);
@@ -28,7 +34,7 @@ void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskL
 
 // Parses `maskListText` (throws MaskError before listing anything) and returns the paths of
 // the matching files in walk order.
-std::vector<std::string> CollectMatchingFiles(FolderSource& source, std::string_view baseFolder,
-                                              std::string_view maskListText, bool recurse);
+PathList CollectMatchingFiles(FolderSource& source, std::string_view baseFolder,
+                              std::string_view maskListText, bool recurse);
 
 }  // namespace quarn

@@ -49,20 +49,27 @@ class FillRowsTest : public ::testing::Test {
   // Column `col` of every data row.
   std::vector<std::string> Column(int col) const {
     std::vector<std::string> texts;
-    for (int row = 1; row < grid.RowCount(); ++row) texts.push_back(grid.Cell(col, row));
+    for (int row = 1; row < grid.RowCount(); ++row) texts.emplace_back(grid.Cell(col, row));
     return texts;
+  }
+
+  // Fills the grid, reading each file's facts by its path.
+  int Fill(const RowFilter& filter) {
+    return FillRows(
+        grid, foundFiles, [this](std::size_t i) { return source.Read(foundFiles.Path(i)); },
+        separators, filter);
   }
 
   StringGrid grid;
   FakeFactsSource source;
-  std::vector<std::string> foundFiles;
+  PathList foundFiles;
   const Separators separators{".", ":"};
 };
 
 TEST_F(FillRowsTest, WritesEveryFileInFoundOrder) {
-  EXPECT_EQ(FillRows(grid, foundFiles, source, separators, nullptr), 4);
+  EXPECT_EQ(Fill(nullptr), 4);
   EXPECT_EQ(grid.RowCount(), 5);
-  EXPECT_EQ(source.reads, foundFiles);
+  EXPECT_EQ(foundFiles, source.reads);
   EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2", "3", "4"}));
   EXPECT_EQ(Column(kColFile), (std::vector<std::string>{"one.txt", "two.jpg", ".three", "four"}));
   EXPECT_EQ(Column(kColFolder), (std::vector<std::string>{"/b/", "/a/", "/c/", "/a/"}));
@@ -77,13 +84,14 @@ TEST_F(FillRowsTest, WritesEveryFileInFoundOrder) {
 }
 
 TEST_F(FillRowsTest, FilterRenumbersWithoutGapsAndCutsLeftoverRows) {
-  FillRows(grid, foundFiles, source, separators, nullptr);
+  Fill(nullptr);
   const RowFilter readOnlyOnly = [](const RowFacts& row) { return row.readOnly; };
-  EXPECT_EQ(FillRows(grid, foundFiles, source, separators, readOnlyOnly), 2);
+  EXPECT_EQ(Fill(readOnlyOnly), 2);
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(Column(kColFile), (std::vector<std::string>{"two.jpg", "four"}));
-  EXPECT_EQ(grid.Cell(kColFile, 3), "");  // the cut rows are gone
+  grid.SetRowCount(5);
+  EXPECT_EQ(grid.Cell(kColFile, 3), "");  // the cut rows are gone, not brought back
   EXPECT_EQ(grid.Cell(kColFile, 0), "File");
   // Every file was read, also those the filter rejected.
   EXPECT_EQ(source.reads.size(), 8u);
@@ -95,15 +103,15 @@ TEST_F(FillRowsTest, FilterSeesTheRowFacts) {
     sizesSeen.push_back(row.sizeBytes);
     return row.sizeMb >= 1;
   };
-  EXPECT_EQ(FillRows(grid, foundFiles, source, separators, atLeastOneMb), 1);
+  EXPECT_EQ(Fill(atLeastOneMb), 1);
   EXPECT_EQ(sizesSeen, (std::vector<double>{10, 2097152, 1000, 5}));
   EXPECT_EQ(Column(kColNumber), std::vector<std::string>{"1"});
   EXPECT_EQ(Column(kColFile), std::vector<std::string>{"two.jpg"});
 }
 
 TEST_F(FillRowsTest, MissingFileGetsItsOwnErrorRow) {
-  foundFiles.insert(foundFiles.begin() + 1, "/gone/deleted.log");
-  EXPECT_EQ(FillRows(grid, foundFiles, source, separators, nullptr), 5);
+  foundFiles = {"/b/one.txt", "/gone/deleted.log", "/a/two.jpg", "/c/.three", "/a/four"};
+  EXPECT_EQ(Fill(nullptr), 5);
   for (int col = 0; col < kResultColumnCount; ++col) {
     SCOPED_TRACE(col);
     const char* expected[] = {
@@ -115,8 +123,9 @@ TEST_F(FillRowsTest, MissingFileGetsItsOwnErrorRow) {
 }
 
 TEST_F(FillRowsTest, EmptyListLeavesOnlyTheTitleRow) {
-  FillRows(grid, foundFiles, source, separators, nullptr);
-  EXPECT_EQ(FillRows(grid, {}, source, separators, nullptr), 0);
+  Fill(nullptr);
+  foundFiles.clear();
+  EXPECT_EQ(Fill(nullptr), 0);
   EXPECT_EQ(grid.RowCount(), 1);
   EXPECT_EQ(grid.Cell(kColFile, 0), "File");
   EXPECT_EQ(CountLabelText(0, 0), "0            in grid: 0");

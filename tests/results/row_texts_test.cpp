@@ -140,7 +140,7 @@ TEST(MakeRowFactsTest, MissingFileShowsErrorTimeAndMinusOne) {
   const RowFacts row = MakeRowFacts("/d/gone.txt", FileFacts{}, Separators{",", ":"});
   EXPECT_EQ(row.timeText, kTimeErrorText);
   EXPECT_EQ(row.sizeBytes, -1);
-  const auto cells = MakeRowCells(4, "/d/gone.txt", row, Separators{",", ":"});
+  const auto cells = MakeRowCells(4, "/d/", "gone.txt", row, Separators{",", ":"});
   const std::array<std::string, kResultColumnCount> expected = {
       "4", "gone.txt", "/d/", "-1", "-0,000", "Error to get file date", ".txt", ""};
   EXPECT_EQ(cells, expected);
@@ -185,7 +185,7 @@ TEST(MakeRowCellsTest, CellsInColumnOrder) {
   facts.modified = {2021, 3, 4, 5, 6, 7};
   const Separators separators{",", "."};
   const RowFacts row = MakeRowFacts("/srv/data/.Report.PDF", facts, separators);
-  const auto cells = MakeRowCells(17, "/srv/data/.Report.PDF", row, separators);
+  const auto cells = MakeRowCells(17, "/srv/data/", ".Report.PDF", row, separators);
   const std::array<std::string, kResultColumnCount> expected = {
       "17",    ".Report.PDF",         "/srv/data/", "1 234 567",
       "1,177", "2021.03.04 05.06.07", ".PDF",       "Hidden ReadOnly "};

@@ -61,7 +61,7 @@ class PosixWalkTest : public testing::Test {
  protected:
   std::vector<std::string> Walk(const std::string& base, const char* masks = "",
                                 bool recurse = true) {
-    return CollectMatchingFiles(source_, base, masks, recurse);
+    return CollectMatchingFiles(source_, base, masks, recurse).Paths();
   }
 
   TempFolder temp_;
@@ -384,7 +384,7 @@ TEST(PosixFolderSourceTest, PseudoFileSystemsAreFlaggedOutsideThem) {
   source.Close(proc);
   EXPECT_TRUE(selfSeen);
   const std::vector<std::string> selfFiles =
-      CollectMatchingFiles(source, "/proc/self", "status", false);
+      CollectMatchingFiles(source, "/proc/self", "status", false).Paths();
   EXPECT_EQ(selfFiles, (std::vector<std::string>{"/proc/self/status"}));
 }
 

@@ -1,0 +1,31 @@
+// Column widths from the widest text, and size columns right-aligned by leading blanks.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "results/string_grid.h"
+
+namespace quarn {
+
+// The width of a UTF-8 text as the grid shows it (pixels in the window, characters on a
+// terminal).
+using TextWidth = std::function<int(std::string_view text)>;
+
+// Padding modes of PadColumnCells.
+inline constexpr int kPadCentre = 1;
+inline constexpr int kPadRight = 2;
+
+// Sets every column's width to max(10, its widest text, title included) + 10.
+void FitColumnWidths(StringGrid& grid, const TextWidth& width);
+
+// Adds blanks to the texts of `column` in the data rows until each is at least as wide as the
+// column's width - 10: in front (mode 2) or on both sides (mode 1); other modes add nothing.
+// The result is exactly that of adding one step at a time and measuring after each.
+void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& width);
+
+// The number of characters of a UTF-8 text (bytes that are not continuation bytes): the
+// width of a text on a terminal with a monospace font.
+int CharacterCount(std::string_view text);
+
+}  // namespace quarn

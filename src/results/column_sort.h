@@ -1,0 +1,59 @@
+// Sorting the result grid by the text of one column, and the titles that mark the sort.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "results/row_texts.h"
+#include "results/string_grid.h"
+
+namespace quarn {
+
+// The titles of columns 0 to 7 as written after a search or a sort (column 0 is never
+// rewritten).
+inline constexpr std::array<std::string_view, kResultColumnCount> kColumnTitles = {
+    "N", "File", "Folder", "Size, b", "Size, Mb", "Modified", "Extention", "Attributes"};
+// Appended to the title of the column sorted ascending, and descending.
+inline constexpr std::string_view kAscendingMark = " \u25B2";
+inline constexpr std::string_view kDescendingMark = " \u25BC";
+
+// The column sorted last and its direction (1 ascending, -1 descending); every search resets it.
+struct SortState {
+  int column = kColFolder;
+  int direction = -1;
+};
+
+// One data row during a sort: the row it stood in before the sort and its text in the sorted
+// column (a view into the grid, valid while the sort runs).
+struct TMyData {
+  int RowIndex = 0;
+  std::string_view CellText;
+};
+
+// Compares UTF-8 texts byte by byte, ASCII letters without case; a prefix sorts first.
+// Negative when `s1` goes first, zero when equal, positive when `s2` goes first.
+int CompareCellTexts(std::string_view s1, std::string_view s2);
+// CompareCellTexts of the two rows' texts.
+int CompareRowsAscending(const TMyData& a, const TMyData& b);
+// CompareCellTexts with the operands exchanged.
+int CompareRowsDescending(const TMyData& a, const TMyData& b);
+
+// True for the columns a title click sorts: 1, 2, 3, 5, 6 and 7.
+bool IsSortableColumn(int column);
+
+// The direction of a click on `column`'s title: -1 for a column other than the last sorted,
+// else the opposite of the last direction. Stores the new state.
+int NextSortDirection(SortState& state, int column);
+
+// Reorders the data rows by the text of `column`: direction 1 ascending, 0 nothing, any other
+// descending; equal texts come out in the order the quicksort leaves them. Renumbers column 0.
+void SortGridByColumn(StringGrid& grid, int column, int direction);
+
+// Writes the titles of columns 1 to 7 without any mark.
+void ResetColumnTitles(StringGrid& grid);
+
+// Writes the titles and marks `state.column` with the arrow of `state.direction`
+// (after a search the Folder title is marked ascending whatever the direction reads; pass 1).
+void MarkSortedColumn(StringGrid& grid, int column, int direction);
+
+}  // namespace quarn

@@ -1,0 +1,55 @@
+// FoundFiles: the paths of the found files in walk order, stored compactly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarn {
+
+// An ordered list of paths, each kept as its folder (stored once for all the files of that
+// folder that follow each other) and its name (in one shared buffer).
+class PathList {
+ public:
+  PathList() = default;
+  // The list of `paths`, in order.
+  PathList(std::initializer_list<std::string_view> paths);
+
+  // Appends the path `folder` + `name`; `folder` is empty or ends with "/", `name` has no "/".
+  void Add(std::string_view folder, std::string_view name);
+  // Appends `path`, split at its last "/".
+  void Add(std::string_view path);
+  // Removes every path.
+  void clear();
+
+  // Number of paths.
+  std::size_t size() const { return folderOf_.size(); }
+  // True when there is no path.
+  bool empty() const { return folderOf_.empty(); }
+  // The folder of path `i`, with its trailing "/" (empty when the path has none).
+  std::string_view Folder(std::size_t i) const;
+  // The name of path `i`: the text after its folder.
+  std::string_view Name(std::size_t i) const;
+  // Path `i` whole: folder followed by name.
+  std::string Path(std::size_t i) const;
+  // Every path, in order.
+  std::vector<std::string> Paths() const;
+
+  // Bytes held, for memory measurements.
+  std::size_t MemoryBytes() const;
+
+  friend bool operator==(const PathList& list, const std::vector<std::string>& paths);
+
+ private:
+  std::string_view FolderText(std::size_t k) const;
+
+  std::string folders_;                    // every distinct run's folder text, one after another
+  std::vector<std::uint64_t> folderEnds_;  // end of folder k in folders_
+  std::string names_;
+  std::vector<std::uint64_t> nameEnds_;  // end of name i in names_
+  std::vector<std::uint32_t> folderOf_;  // folder index of path i
+};
+
+}  // namespace quarn
