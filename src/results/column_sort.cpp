@@ -1,4 +1,128 @@
 // Sorting the result grid by the text of one column, and the titles that mark the sort.
 #include "results/column_sort.h"
 
-namespace quarn {}  // namespace quarn
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quarn {
+namespace {
+
+using RecordCompare = int (*)(const TMyData&, const TMyData&);
+
+// The byte as compared: ASCII small letters count as their capitals.
+int FoldedByte(unsigned char byte) {
+  return byte >= 'a' && byte <= 'z' ? byte - 32 : byte;
+}
+
+// Splits records[left..right] around the pivot taken from its middle, as the row order of
+// equal texts depends on: the pivot is a copy, always the first operand of `compare`.
+// Returns the two parts still to sort: [left, j] and [i, right].
+std::pair<int, int> Partition(std::vector<TMyData>& records, int left, int right,
+                              RecordCompare compare) {
+  int i = left;
+  int j = right;
+  const TMyData pivot = records[static_cast<std::size_t>((left + right) / 2)];
+  do {
+    while (compare(pivot, records[static_cast<std::size_t>(i)]) > 0) ++i;
+    while (compare(pivot, records[static_cast<std::size_t>(j)]) < 0) --j;
+    if (i <= j) {
+      std::swap(records[static_cast<std::size_t>(i)], records[static_cast<std::size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  return {j, i};
+}
+
+// The quicksort whose order of equal records the grid shows. Each partition leaves two
+// disjoint ranges [left, j] and [i, right] that are sorted independently of each other, so
+// the order they are taken in does not change the result: the smaller one is taken first,
+// which keeps the list of ranges short on any input.
+void QuickSort(std::vector<TMyData>& records, RecordCompare compare) {
+  if (records.size() < 2) return;
+  std::vector<std::pair<int, int>> pending = {{0, static_cast<int>(records.size()) - 1}};
+  while (!pending.empty()) {
+    const auto [left, right] = pending.back();
+    pending.pop_back();
+    const auto [j, i] = Partition(records, left, right, compare);
+    std::pair<int, int> larger{left, j};
+    std::pair<int, int> smaller{i, right};
+    if (j - left < right - i) std::swap(larger, smaller);
+    // The larger part waits, the smaller is taken next; a part of one record is sorted.
+    if (larger.first < larger.second) pending.push_back(larger);
+    if (smaller.first < smaller.second) pending.push_back(smaller);
+  }
+}
+
+}  // namespace
+
+int CompareCellTexts(std::string_view s1, std::string_view s2) {
+  const std::size_t count = std::min(s1.size(), s2.size());
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto x = static_cast<unsigned char>(s1[k]);
+    const auto y = static_cast<unsigned char>(s2[k]);
+    if (x == y) continue;
+    const int difference = FoldedByte(x) - FoldedByte(y);
+    if (difference != 0) return difference;
+  }
+  return static_cast<int>(s1.size()) - static_cast<int>(s2.size());
+}
+
+int CompareRowsAscending(const TMyData& a, const TMyData& b) {
+  return CompareCellTexts(a.CellText, b.CellText);
+}
+
+int CompareRowsDescending(const TMyData& a, const TMyData& b) {
+  return CompareCellTexts(b.CellText, a.CellText);
+}
+
+bool IsSortableColumn(int column) {
+  constexpr int kSortable[] = {kColFile,     kColFolder,    kColSizeBytes,
+                               kColModified, kColExtension, kColAttributes};
+  return std::find(std::begin(kSortable), std::end(kSortable), column) != std::end(kSortable);
+}
+
+int NextSortDirection(SortState& state, int column) {
+  const int direction = column != state.column ? -1 : (state.direction == -1 ? 1 : -1);
+  state.column = column;
+  state.direction = direction;
+  return direction;
+}
+
+void SortGridByColumn(StringGrid& grid, int column, int direction) {
+  if (direction == 0 || grid.FixedRows() == 0) return;
+  std::vector<TMyData> records;
+  records.reserve(static_cast<std::size_t>(std::max(grid.RowCount() - grid.FixedRows(), 0)));
+  for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
+    records.push_back(TMyData{row, grid.Cell(column, row)});
+  }
+  QuickSort(records, direction == 1 ? CompareRowsAscending : CompareRowsDescending);
+
+  // Data row k takes the row that record k came from: where exchanging rows one record at a
+  // time would put it, in one pass.
+  std::vector<int> order;
+  order.reserve(records.size());
+  for (const TMyData& record : records) order.push_back(record.RowIndex);
+  records.clear();  // the texts they view may move with the rows
+  grid.PermuteRows(order);
+
+  for (int row = 1; row < grid.RowCount(); ++row)
+    grid.SetCell(kColNumber, row, std::to_string(row));
+}
+
+void ResetColumnTitles(StringGrid& grid) {
+  for (int column = kColFile; column < kResultColumnCount; ++column) {
+    grid.SetCell(column, 0, kColumnTitles[static_cast<std::size_t>(column)]);
+  }
+}
+
+void MarkSortedColumn(StringGrid& grid, int column, int direction) {
+  ResetColumnTitles(grid);
+  std::string title(grid.Cell(column, 0));
+  title += direction == -1 ? kDescendingMark : kAscendingMark;
+  grid.SetCell(column, 0, title);
+}
+
+}  // namespace quarn
