@@ -1,10 +1,11 @@
-// The main window: its controls at their design places, start-up, layout and the search run.
+// The main window: its controls at their design places, start-up and layout. The window's
+// other concerns live beside it: unit1_inputs.cpp (inputs and the search run),
+// unit1_results.cpp (the result table and its filter), unit1_shell_actions.cpp (opening files).
 #include "app/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -16,19 +17,13 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <array>
-#include <exception>
 #include <limits>
 
 #include "app/about.h"
 #include "app/directory_edit.h"
-#include "app/message_boxes.h"
+#include "app/float_spin_edit.h"
 #include "app/string_grid_model.h"
-#include "results/result_rows.h"
 #include "results/row_texts.h"
-#include "search/walk.h"
-#include "shell/posix_file_facts.h"
-#include "shell/posix_folder_source.h"
-#include "shell/user_folders.h"
 #include "shell/volumes.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -41,7 +36,7 @@ namespace quarn {
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
 TForm3* Form3 = nullptr;
-std::vector<std::string> FoundFiles;
+PathList FoundFiles;
 std::vector<QPushButton*> DriveButtons;
 bool GridDoubleClicked = false;
 int SortColumn = 2;
@@ -60,35 +55,15 @@ constexpr int kFontPixelSize = 10;
 constexpr int kSmallFontPixelSize = 9;
 // Height of a result table row.
 constexpr int kGridRowHeight = 18;
-// The width of a volume button never falls below the design width of a drive button.
-constexpr int kDriveButtonMinWidth = 39;
-constexpr int kDriveButtonPadding = 10;
-
 const QColor kWindowColour(250, 250, 240);
 const QColor kGreenBoxColour(192, 220, 192);
 const QColor kAlternateRowColour(240, 250, 250);
 
-// Mask groups appended by the extension buttons.
-constexpr const char* kGraphicMasks = "*.jpg; *.bmp; *.png; *.gif; *.tif; *.jpeg;";
-constexpr const char* kVideoMasks =
-    "*.avi; *.mpg; *.mpeg; *.mkv; *.mov; *.wmv; *.mp4; *.mxf; *.3gp;";
-constexpr const char* kAudioMasks = "*.mp3; *.wma; *.wav; *.aac; *.ogg; *.ra;";
-constexpr const char* kWordMasks = "*.doc; *.docx;";
-constexpr const char* kExcelMasks = "*.xls; *.xlsx;";
-constexpr const char* kArchiveMasks = "*.zip; *.rar; *.7z; *.arj; *.lzh; *.cab;";
-constexpr const char* kPdfMasks = "*.pdf;";
-constexpr const char* kTextMasks = "*.txt;";
-constexpr const char* kProgramMasks = "*.exe;";
-constexpr const char* kNoExtensionMasks = "*.";
-
-// Titles of the result table as designed, and as written after a search or a sort.
+// Titles and column widths of the result table as designed.
 constexpr std::array<const char*, kResultColumnCount> kDesignTitles = {
     "N", "File", "Folder", "Size, byte", "Size, Mb", "Modifed ", "Extention", "Attributes"};
-constexpr std::array<const char*, kResultColumnCount> kColumnTitles = {
-    "N", "File", "Folder", "Size, b", "Size, Mb", "Modified", "Extention", "Attributes"};
 constexpr std::array<int, kResultColumnCount> kDesignColumnWidths = {31, 126, 148, 57,
                                                                      59, 109, 64,  64};
-constexpr const char* kUpArrow = " \u25B2";
 
 // Narrows the arrow of a drop-down list so the design's 38 pixel lists show their items whole.
 class NarrowArrowStyle : public QProxyStyle {
@@ -182,111 +157,7 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& it
   return box;
 }
 
-void FitLabelToText(QLabel* label) {
-  label->resize(label->sizeHint().width(), label->height());
-}
-
-// Sets the screen cursor back to the default, whatever was stacked before.
-void RestoreDefaultCursor() {
-  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
-
-// A caption shows "&" as itself, not as a keyboard mnemonic.
-QString PlainCaption(QString text) {
-  return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 }  // namespace
-
-QString TrimControlChars(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text[start].unicode() <= 32) ++start;
-  while (end > start && text[end - 1].unicode() <= 32) --end;
-  return text.mid(start, end - start);
-}
-
-QString GetSpecialFolder(int csidl) {
-  return QString::fromStdString(GetSpecialFolderPath(csidl));
-}
-
-int CountLogicalDrives() {
-  return static_cast<int>(VolumeSource().size());
-}
-
-void ApplyInputText(int mode, const QString& text) {
-  if (mode == 1) {
-    const QString current = TrimControlChars(Form1->Edit1->text());
-    Form1->Edit1->setText(current.isEmpty() ? text : current + QLatin1Char(' ') + text);
-  } else if (mode == 2) {
-    Form1->DirectoryEdit1->SetText(text);
-  }
-}
-
-void CreateDriveButtons() {
-  TForm1& form = *Form1;
-  const std::vector<std::string> volumes = VolumeSource();
-  DriveButtons.assign(volumes.size(), nullptr);
-  const QRect anchor = form.BitBtn13->geometry();
-  // The row never wraps: a button that would reach "X" and every one after it stay hidden.
-  const int rowEnd = form.Button2->x();
-  int left = anchor.x() + anchor.width() + 1 + form.Label10->width() + 1;
-  bool rowFull = false;
-  for (std::size_t k = 0; k < volumes.size(); ++k) {
-    const QString path = QString::fromStdString(volumes[k]);
-    auto* button = new QPushButton(PlainCaption(path), &form);
-    button->setObjectName(QStringLiteral("DriveButton%1").arg(k));
-    const int width = std::max(kDriveButtonMinWidth,
-                               button->fontMetrics().horizontalAdvance(path) + kDriveButtonPadding);
-    button->setGeometry(left, anchor.y(), width, anchor.height());
-    rowFull = rowFull || left + width > rowEnd;
-    button->setVisible(!rowFull);
-    QObject::connect(button, &QPushButton::clicked, &form, [&form, path] { form.OnClickB(path); });
-    DriveButtons[k] = button;
-    left += width + 1;
-  }
-}
-
-void UpdateFilterControls() {
-  TForm1& form = *Form1;
-  const bool useFilter = form.CheckBox2->isChecked();
-  form.CheckBox6->setEnabled(useFilter);
-  if (!useFilter) {
-    form.SetSizeControlsEnabled(false);
-  } else if (form.CheckBox6->isChecked()) {
-    form.SetSizeControlsEnabled(true);
-  }
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           form.CheckBox3, form.CheckBox4, form.CheckBox5, form.BitBtn17, form.BitBtn18}) {
-    control->setEnabled(useFilter);
-  }
-}
-
-void FillResultGrid(bool showAll) {
-  TForm1& form = *Form1;
-  // The filtered fill lets every file through until the filter's conditions are read.
-  const RowFilter filter = showAll ? RowFilter() : RowFilter([](const RowFacts&) { return true; });
-  PosixFileFacts facts;
-  int written = 0;
-  form.ChangeResultRows([&] {
-    written = FillRows(form.ResultGrid, FoundFiles, facts, ProgramSeparators.View(), filter);
-  });
-  form.Label14->setText(QString::fromStdString(CountLabelText(FoundFiles.size(), written)));
-  FitLabelToText(form.Label14);
-  FitAndPadResultColumns();
-}
-
-void FitAndPadResultColumns() {
-  // Column fitting and the alignment of the size columns are not built yet; the columns keep
-  // their widths.
-}
-
-void ResetColumnTitles() {
-  for (int col = 1; col < kResultColumnCount; ++col) {
-    Form1->ResultGrid.SetCell(col, 0, kColumnTitles[col]);
-  }
-  Form1->TitlesChanged();
-}
 
 TForm1::TForm1() : ResultGrid(kResultColumnCount) {
   InitQuarnResources();
@@ -390,12 +261,8 @@ void TForm1::CreateControls() {
   CheckBox6 = MakeCheckBox(this, "CheckBox6", "Size", {166, 125, 40, 19}, true);
   ComboBox1 = MakeComboBox(this, "ComboBox1", {QStringLiteral(">="), QStringLiteral("<=")}, 0,
                            {208, 122, 38, 23});
-  FloatSpinEdit1 = new QDoubleSpinBox(this);
+  FloatSpinEdit1 = new FloatSpinEdit(QString::fromStdString(ProgramSeparators.decimal), this);
   FloatSpinEdit1->setObjectName(QStringLiteral("FloatSpinEdit1"));
-  FloatSpinEdit1->setRange(0, 1e23);
-  FloatSpinEdit1->setSingleStep(1);
-  FloatSpinEdit1->setDecimals(2);
-  FloatSpinEdit1->setValue(1);
   FloatSpinEdit1->setGeometry(247, 122, 80, 23);
   ComboBox2 = MakeComboBox(this, "ComboBox2",
                            {QStringLiteral("byte"), QStringLiteral("Mb"), QStringLiteral("Gb")}, 1,
@@ -454,6 +321,13 @@ void TForm1::CreateResultGrid() {
   }
   StringGrid1 = new QTableView(this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  // Without kerning a text is as wide as its characters together, which the column fitting's
+  // fast measuring relies on.
+  QFont gridFont = font();
+  gridFont.setKerning(false);
+  StringGrid1->setFont(gridFont);
+  // Tab and Shift+Tab leave the grid instead of moving between its cells.
+  StringGrid1->setTabKeyNavigation(false);
   ResultModel = new StringGridModel(ResultGrid, StringGrid1);
   StringGrid1->setModel(ResultModel);
   StringGrid1->setGeometry(9, 184, 767, 312);
@@ -490,6 +364,13 @@ void TForm1::CreateResultGrid() {
         ResultGrid.SetCurrentRow(current.isValid() ? current.row() + ResultGrid.FixedRows() : 0);
       });
   connect(StringGrid1, &QTableView::doubleClicked, this, &TForm1::StringGrid1DblClick);
+  // A press on a title only raises the title click: the view's own handlers would select the
+  // column and move the current cell.
+  disconnect(titles, &QHeaderView::sectionPressed, StringGrid1, nullptr);
+  disconnect(titles, &QHeaderView::sectionEntered, StringGrid1, nullptr);
+  titles->setSectionsClickable(true);
+  connect(titles, &QHeaderView::sectionClicked, this,
+          [this](int col) { StringGrid1HeaderClick(true, col); });
 }
 
 void TForm1::SetTabOrder() {
@@ -502,16 +383,6 @@ void TForm1::SetTabOrder() {
       CheckBox5, BitBtn17,       BitBtn18,    BitBtn14,  CheckBox6, FloatSpinEdit1, BitBtn15};
   order.insert(order.end(), DriveButtons.begin(), DriveButtons.end());
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-}
-
-void TForm1::ApplyColumnWidths() {
-  for (int col = 0; col < ResultGrid.ColCount(); ++col) {
-    StringGrid1->setColumnWidth(col, ResultGrid.ColWidth(col));
-  }
-}
-
-void TForm1::TitlesChanged() {
-  ResultModel->TitlesChanged();
 }
 
 void TForm1::FormCreate() {
@@ -544,141 +415,5 @@ void TForm1::FormResize() {
   Button1->move(w - Button1->width() - 5, Button1->y());
   StringGrid1->resize(StringGrid1->width(), h - 220);
 }
-
-void TForm1::ChangeResultRows(const std::function<void()>& change) {
-  const int column = std::max(0, StringGrid1->currentIndex().column());
-  // A model reset clears the view's current cell without telling the grid.
-  ResultModel->BeginGridChange();
-  change();
-  ResultModel->EndGridChange();
-  const int row = ResultGrid.CurrentRow();
-  if (row >= ResultGrid.FixedRows() && row < ResultGrid.RowCount()) {
-    StringGrid1->setCurrentIndex(ResultModel->index(row - ResultGrid.FixedRows(), column));
-  } else {
-    ResultGrid.SetCurrentRow(0);
-  }
-}
-
-void TForm1::BitBtn1Click() {
-  const QString savedCaption = windowTitle();
-  setWindowTitle(QStringLiteral("Searching..."));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  ChangeResultRows([this] { ResultGrid.SetRowCount(1); });
-  CheckBox2->setChecked(false);
-  UpdateFilterControls();
-  const bool recurse = CheckBox1->isChecked();
-  const std::string maskListText = TrimControlChars(Edit1->text()).toStdString();
-  const std::string baseFolder = TrimControlChars(DirectoryEdit1->Text()).toStdString();
-  try {
-    PosixFolderSource source;
-    FoundFiles = CollectMatchingFiles(source, baseFolder, maskListText, recurse);
-  } catch (const std::exception& error) {
-    // FoundFiles and the table keep what they hold; the window is usable again.
-    setWindowTitle(savedCaption);
-    RestoreDefaultCursor();
-    ReportUnhandledError(QString::fromStdString(error.what()));
-    return;
-  }
-  FillResultGrid(true);
-  setWindowTitle(savedCaption);
-  RestoreDefaultCursor();
-  SortColumn = 2;
-  SortDirection = -1;
-  ResetColumnTitles();
-  ResultGrid.SetCell(SortColumn, 0, ResultGrid.Cell(SortColumn, 0) + kUpArrow);
-  TitlesChanged();
-}
-
-void TForm1::BitBtn3Click() {
-  ApplyInputText(1, QString::fromLatin1(kGraphicMasks));
-}
-void TForm1::BitBtn4Click() {
-  ApplyInputText(1, QString::fromLatin1(kVideoMasks));
-}
-void TForm1::BitBtn16Click() {
-  ApplyInputText(1, QString::fromLatin1(kAudioMasks));
-}
-void TForm1::BitBtn5Click() {
-  ApplyInputText(1, QString::fromLatin1(kWordMasks));
-}
-void TForm1::BitBtn6Click() {
-  ApplyInputText(1, QString::fromLatin1(kExcelMasks));
-}
-void TForm1::BitBtn7Click() {
-  ApplyInputText(1, QString::fromLatin1(kArchiveMasks));
-}
-void TForm1::BitBtn8Click() {
-  ApplyInputText(1, QString::fromLatin1(kPdfMasks));
-}
-void TForm1::BitBtn9Click() {
-  ApplyInputText(1, QString::fromLatin1(kTextMasks));
-}
-void TForm1::BitBtn10Click() {
-  ApplyInputText(1, QString::fromLatin1(kProgramMasks));
-}
-void TForm1::BitBtn14Click() {
-  ApplyInputText(1, QString::fromLatin1(kNoExtensionMasks));
-}
-
-void TForm1::BitBtn11Click() {
-  ApplyInputText(2, GetSpecialFolder(kSpecialFolderDesktop));
-}
-void TForm1::BitBtn12Click() {
-  ApplyInputText(2, GetSpecialFolder(kSpecialFolderDocuments));
-}
-void TForm1::BitBtn13Click() {
-  ApplyInputText(2, GetSpecialFolder(kSpecialFolderProfile));
-}
-
-void TForm1::OnClickB(const QString& volume) {
-  DirectoryEdit1->SetText(volume);
-}
-
-void TForm1::Button2Click() {
-  DirectoryEdit1->SetText(QString());
-}
-void TForm1::Button18Click() {
-  Edit1->setText(QString());
-}
-
-void TForm1::Button1Click() {
-  close();
-}
-
-void TForm1::Button3Click() {
-  if (!Form2) return;
-  Form2->show();
-  Form2->raise();
-  Form2->activateWindow();
-}
-
-void TForm1::CheckBox2Change() {
-  UpdateFilterControls();
-  BitBtn18Click();
-}
-
-void TForm1::CheckBox6Change() {
-  SetSizeControlsEnabled(CheckBox6->isChecked());
-}
-
-void TForm1::SetSizeControlsEnabled(bool enabled) {
-  ComboBox1->setEnabled(enabled);
-  ComboBox2->setEnabled(enabled);
-  FloatSpinEdit1->setEnabled(enabled);
-}
-
-void TForm1::BitBtn17Click() {
-  FillResultGrid(false);
-}
-void TForm1::BitBtn18Click() {
-  FillResultGrid(true);
-}
-
-// The shell actions (open a file, show it in the file manager, open the web page) come with
-// their own handlers' bodies.
-void TForm1::Button5Click() {}
-void TForm1::Button6Click() {}
-void TForm1::BitBtn15Click() {}
-void TForm1::StringGrid1DblClick() {}
 
 }  // namespace quarn

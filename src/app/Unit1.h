@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "results/string_grid.h"
+#include "search/path_list.h"
 #include "shell/locale_separators.h"
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +21,7 @@ class QTableView;
 namespace quarn {
 
 class DirectoryEdit;
+class FloatSpinEdit;
 class StringGridModel;
 class TForm1;
 class TForm2;
@@ -43,7 +44,7 @@ extern TForm2* Form2;
 extern TForm3* Form3;
 
 // Paths of the files found by the last search, in walk order.
-extern std::vector<std::string> FoundFiles;
+extern PathList FoundFiles;
 // The volume buttons built at start, in volume order.
 extern std::vector<QPushButton*> DriveButtons;
 // Set by a double click on the result grid, consumed by the following mouse release.
@@ -70,8 +71,6 @@ void UpdateFilterControls();
 void FillResultGrid(bool showAll);
 // Writes the plain titles of columns 1 to 7.
 void ResetColumnTitles();
-// Fits the column widths and aligns the size columns after a fill (table presentation).
-void FitAndPadResultColumns();
 // `text` without the characters of code 0 to 32 at its ends.
 QString TrimControlChars(const QString& text);
 
@@ -115,6 +114,8 @@ class TForm1 : public QWidget {
   void CheckBox6Change();
   void OnClickB(const QString& volume);
   void StringGrid1DblClick();
+  // A click on a title: sorts by that column (`isColumn` false for a row title).
+  void StringGrid1HeaderClick(bool isColumn, int index);
 
   // Enables or disables the size condition's list, value box and unit list together.
   void SetSizeControlsEnabled(bool enabled);
@@ -155,7 +156,7 @@ class TForm1 : public QWidget {
   QCheckBox* CheckBox2;
   QCheckBox* CheckBox6;
   QComboBox* ComboBox1;
-  QDoubleSpinBox* FloatSpinEdit1;
+  FloatSpinEdit* FloatSpinEdit1;
   QComboBox* ComboBox2;
   QCheckBox* CheckBox3;
   QCheckBox* CheckBox4;

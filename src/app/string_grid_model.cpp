@@ -2,6 +2,13 @@
 #include "app/string_grid_model.h"
 
 namespace quarn {
+namespace {
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 StringGridModel::StringGridModel(StringGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid) {}
@@ -16,12 +23,12 @@ int StringGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return QString::fromStdString(grid_.Cell(index.column(), index.row() + grid_.FixedRows()));
+  return Text(grid_.Cell(index.column(), index.row() + grid_.FixedRows()));
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  return QString::fromStdString(grid_.Cell(section, 0));
+  return Text(grid_.Cell(section, 0));
 }
 
 Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {

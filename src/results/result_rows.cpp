@@ -17,9 +17,12 @@ void AddResultRow(StringGrid& grid, const PathList& foundFiles, std::size_t inde
 
 int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsOf,
              const Separators& separators, const RowFilter& filter) {
-  // Every data row is written anew: dropping the old ones first frees their texts.
+  // Every data row is written anew: dropping the old ones first frees their texts. The current
+  // row stays while it exists.
+  const int currentRow = grid.CurrentRow();
   grid.SetRowCount(grid.FixedRows());
   grid.SetRowCount(static_cast<int>(foundFiles.size()) + grid.FixedRows());
+  grid.SetCurrentRow(currentRow);
   int nextRow = 1;
   for (std::size_t i = 0; i < foundFiles.size(); ++i) {
     const RowFacts rowFacts = MakeRowFacts(foundFiles.Name(i), factsOf(i), separators);

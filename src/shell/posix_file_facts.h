@@ -7,10 +7,11 @@
 
 namespace quarn {
 
-// Reads file facts with stat() (links followed).
+// Reads file facts with stat() (links followed); `folder` handles are PosixFolderSource's fds.
 class PosixFileFacts : public FileFactsSource {
  public:
   FileFacts Read(std::string_view path) override;
+  FileFacts ReadAt(int folder, std::string_view name, std::string_view path) override;
 };
 
 // The local date and time of `secondsSinceEpoch`, with the UTC offset in force at that date.

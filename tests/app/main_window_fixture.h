@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +20,7 @@
 
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
+#include "app/float_spin_edit.h"
 #include "app/message_boxes.h"
 #include "common/temp_folder.h"
 #include "shell/volumes.h"

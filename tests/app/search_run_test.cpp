@@ -66,8 +66,12 @@ TEST_F(SearchRunTest, CurrentCellSurvivesARefillAndGoesWithANewSearch) {
   EXPECT_EQ(form.StringGrid1->currentIndex().row(), 1);
   EXPECT_EQ(form.StringGrid1->currentIndex().column(), 3);
 
-  // The run empties the table first, so the old current row is gone with it.
+  // The run empties the table first, so the old current row is gone with it; the focused cell
+  // then rests on the first data row, never on the titles.
   Search(form, tree_.string(), "");
+  EXPECT_EQ(form.ResultGrid.CurrentRow(), 1);
+  EXPECT_EQ(form.StringGrid1->currentIndex().row(), 0);
+  Search(form, (root_ / "missing").string(), "");
   EXPECT_EQ(form.ResultGrid.CurrentRow(), 0);
   EXPECT_FALSE(form.StringGrid1->currentIndex().isValid());
 }
@@ -121,7 +125,7 @@ TEST_F(SearchRunTest, SearchWithUseFilterCheckedEndsWithTheFilterOff) {
 TEST_F(SearchRunTest, MaskErrorShowsTheStandardErrorBoxAndKeepsFoundFiles) {
   TForm1& form = Open();
   Search(form, tree_.string(), "*.txt");
-  const std::vector<std::string> before = FoundFiles;
+  const std::vector<std::string> before = FoundFiles.Paths();
   ASSERT_EQ(before.size(), 2u);
 
   Search(form, tree_.string(), "*.txt; [abc");

@@ -1,0 +1,198 @@
+// The main window's inputs: base folder, masks, volume buttons, and the search run.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "app/about.h"
+#include "app/directory_edit.h"
+#include "app/message_boxes.h"
+#include "app/unit1_internal.h"
+#include "results/column_sort.h"
+#include "results/result_rows.h"
+#include "search/mask_list.h"
+#include "shell/sources.h"
+#include "shell/user_folders.h"
+
+namespace quarn {
+namespace {
+
+// The width of a volume button never falls below the design width of a drive button.
+constexpr int kDriveButtonMinWidth = 39;
+constexpr int kDriveButtonPadding = 10;
+
+// Mask groups appended by the extension buttons.
+constexpr const char* kGraphicMasks = "*.jpg; *.bmp; *.png; *.gif; *.tif; *.jpeg;";
+constexpr const char* kVideoMasks =
+    "*.avi; *.mpg; *.mpeg; *.mkv; *.mov; *.wmv; *.mp4; *.mxf; *.3gp;";
+constexpr const char* kAudioMasks = "*.mp3; *.wma; *.wav; *.aac; *.ogg; *.ra;";
+constexpr const char* kWordMasks = "*.doc; *.docx;";
+constexpr const char* kExcelMasks = "*.xls; *.xlsx;";
+constexpr const char* kArchiveMasks = "*.zip; *.rar; *.7z; *.arj; *.lzh; *.cab;";
+constexpr const char* kPdfMasks = "*.pdf;";
+constexpr const char* kTextMasks = "*.txt;";
+constexpr const char* kProgramMasks = "*.exe;";
+constexpr const char* kNoExtensionMasks = "*.";
+
+// A caption shows "&" as itself, not as a keyboard mnemonic.
+QString PlainCaption(QString text) {
+  return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+}  // namespace
+
+QString TrimControlChars(const QString& text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && text[start].unicode() <= 32) ++start;
+  while (end > start && text[end - 1].unicode() <= 32) --end;
+  return text.mid(start, end - start);
+}
+
+QString GetSpecialFolder(int csidl) {
+  return QString::fromStdString(GetSpecialFolderPath(csidl));
+}
+
+int CountLogicalDrives() {
+  return static_cast<int>(VolumeSource().size());
+}
+
+void ApplyInputText(int mode, const QString& text) {
+  if (mode == 1) {
+    const QString current = TrimControlChars(Form1->Edit1->text());
+    Form1->Edit1->setText(current.isEmpty() ? text : current + QLatin1Char(' ') + text);
+  } else if (mode == 2) {
+    Form1->DirectoryEdit1->SetText(text);
+  }
+}
+
+void CreateDriveButtons() {
+  TForm1& form = *Form1;
+  const std::vector<std::string> volumes = VolumeSource();
+  DriveButtons.assign(volumes.size(), nullptr);
+  const QRect anchor = form.BitBtn13->geometry();
+  // The row never wraps: a button that would reach "X" and every one after it stay hidden.
+  const int rowEnd = form.Button2->x();
+  int left = anchor.x() + anchor.width() + 1 + form.Label10->width() + 1;
+  bool rowFull = false;
+  for (std::size_t k = 0; k < volumes.size(); ++k) {
+    const QString path = QString::fromStdString(volumes[k]);
+    auto* button = new QPushButton(PlainCaption(path), &form);
+    button->setObjectName(QStringLiteral("DriveButton%1").arg(k));
+    const int width = std::max(kDriveButtonMinWidth,
+                               button->fontMetrics().horizontalAdvance(path) + kDriveButtonPadding);
+    button->setGeometry(left, anchor.y(), width, anchor.height());
+    rowFull = rowFull || left + width > rowEnd;
+    button->setVisible(!rowFull);
+    QObject::connect(button, &QPushButton::clicked, &form, [&form, path] { form.OnClickB(path); });
+    DriveButtons[k] = button;
+    left += width + 1;
+  }
+}
+
+void TForm1::BitBtn1Click() {
+  const QString savedCaption = windowTitle();
+  setWindowTitle(QStringLiteral("Searching..."));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ChangeResultRows([this] { ResultGrid.SetRowCount(ResultGrid.FixedRows()); });
+  CheckBox2->setChecked(false);
+  UpdateFilterControls();
+  const bool recurse = CheckBox1->isChecked();
+  const std::string maskListText = TrimControlChars(Edit1->text()).toStdString();
+  const std::string baseFolder = TrimControlChars(DirectoryEdit1->Text()).toStdString();
+  FoundFilesWithFacts found;
+  try {
+    const MaskList masks = ParseMaskList(maskListText);
+    // Each file's facts are read as the walk reaches it, relative to its open folder, so the
+    // fill after the search needs no second look-up by path.
+    const std::unique_ptr<FolderSource> folders = MakeFolderSource();
+    const std::unique_ptr<FileFactsSource> facts = MakeFileFactsSource();
+    found = CollectFilesWithFacts(*folders, *facts, baseFolder, masks, recurse);
+  } catch (const std::exception& error) {
+    // FoundFiles and the table keep what they hold; the window is usable again.
+    setWindowTitle(savedCaption);
+    RestoreDefaultCursor();
+    ReportUnhandledError(QString::fromStdString(error.what()));
+    return;
+  }
+  FoundFiles = std::move(found.paths);
+  FillResultGridFrom(true, &found.facts);
+  found.facts = {};
+  setWindowTitle(savedCaption);
+  RestoreDefaultCursor();
+  SortColumn = 2;
+  SortDirection = -1;
+  // The Folder title is marked ascending although the direction reads descending: the rows
+  // stand in walk order, which lists each folder's files together.
+  MarkSortedColumn(ResultGrid, SortColumn, 1);
+  TitlesChanged();
+}
+
+void TForm1::BitBtn3Click() {
+  ApplyInputText(1, QString::fromLatin1(kGraphicMasks));
+}
+void TForm1::BitBtn4Click() {
+  ApplyInputText(1, QString::fromLatin1(kVideoMasks));
+}
+void TForm1::BitBtn16Click() {
+  ApplyInputText(1, QString::fromLatin1(kAudioMasks));
+}
+void TForm1::BitBtn5Click() {
+  ApplyInputText(1, QString::fromLatin1(kWordMasks));
+}
+void TForm1::BitBtn6Click() {
+  ApplyInputText(1, QString::fromLatin1(kExcelMasks));
+}
+void TForm1::BitBtn7Click() {
+  ApplyInputText(1, QString::fromLatin1(kArchiveMasks));
+}
+void TForm1::BitBtn8Click() {
+  ApplyInputText(1, QString::fromLatin1(kPdfMasks));
+}
+void TForm1::BitBtn9Click() {
+  ApplyInputText(1, QString::fromLatin1(kTextMasks));
+}
+void TForm1::BitBtn10Click() {
+  ApplyInputText(1, QString::fromLatin1(kProgramMasks));
+}
+void TForm1::BitBtn14Click() {
+  ApplyInputText(1, QString::fromLatin1(kNoExtensionMasks));
+}
+
+void TForm1::BitBtn11Click() {
+  ApplyInputText(2, GetSpecialFolder(kSpecialFolderDesktop));
+}
+void TForm1::BitBtn12Click() {
+  ApplyInputText(2, GetSpecialFolder(kSpecialFolderDocuments));
+}
+void TForm1::BitBtn13Click() {
+  ApplyInputText(2, GetSpecialFolder(kSpecialFolderProfile));
+}
+
+void TForm1::OnClickB(const QString& volume) {
+  DirectoryEdit1->SetText(volume);
+}
+
+void TForm1::Button2Click() {
+  DirectoryEdit1->SetText(QString());
+}
+void TForm1::Button18Click() {
+  Edit1->setText(QString());
+}
+
+void TForm1::Button1Click() {
+  close();
+}
+
+void TForm1::Button3Click() {
+  if (!Form2) return;
+  Form2->show();
+  Form2->raise();
+  Form2->activateWindow();
+}
+
+}  // namespace quarn

@@ -1,0 +1,19 @@
+// Helpers that the main window's source files share; not for use outside the window.
+#pragma once
+
+#include <vector>
+
+#include "results/file_facts.h"
+
+class QLabel;
+
+namespace quarn {
+
+// Sets the screen cursor back to the default, whatever was stacked before.
+void RestoreDefaultCursor();
+
+// Fills the result table from FoundFiles like FillResultGrid; with `searchFacts` (the facts the
+// search read, one per found file) the files are not looked up again.
+void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts);
+
+}  // namespace quarn

@@ -1,0 +1,188 @@
+// The main window's result table: fill, column fitting, sorting by a title click, the filter.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/Unit1.h"
+#include "app/float_spin_edit.h"
+#include "app/grid_text_width.h"
+#include "app/message_boxes.h"
+#include "app/string_grid_model.h"
+#include "app/unit1_internal.h"
+#include "results/column_fitting.h"
+#include "results/column_sort.h"
+#include "results/result_filter.h"
+#include "results/result_rows.h"
+#include "shell/sources.h"
+
+namespace quarn {
+
+void UpdateFilterControls() {
+  TForm1& form = *Form1;
+  const bool useFilter = form.CheckBox2->isChecked();
+  form.CheckBox6->setEnabled(useFilter);
+  if (!useFilter) {
+    form.SetSizeControlsEnabled(false);
+  } else if (form.CheckBox6->isChecked()) {
+    form.SetSizeControlsEnabled(true);
+  }
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           form.CheckBox3, form.CheckBox4, form.CheckBox5, form.BitBtn17, form.BitBtn18}) {
+    control->setEnabled(useFilter);
+  }
+}
+
+namespace {
+
+// Files of at least this many make a refill read their facts on two threads.
+constexpr std::size_t kParallelFactsThreshold = 4096;
+constexpr int kFactsThreads = 2;
+
+// The filter's conditions as the controls hold them. A value text that is not a number is
+// reported once here, for the whole fill, and the size condition is then left out.
+FilterConditions ReadFilterConditions() {
+  const TForm1& form = *Form1;
+  FilterConditions conditions;
+  conditions.hidden = form.CheckBox3->isChecked();
+  conditions.readOnly = form.CheckBox4->isChecked();
+  conditions.system = form.CheckBox5->isChecked();
+  conditions.size = form.CheckBox6->isChecked();
+  const int comparison = form.ComboBox1->currentIndex();
+  const int unit = form.ComboBox2->currentIndex();
+  conditions.comparison =
+      comparison < 0 ? std::nullopt : std::optional(static_cast<SizeComparison>(comparison));
+  conditions.unit = unit < 0 ? std::nullopt : std::optional(static_cast<SizeUnit>(unit));
+  if (conditions.size) {
+    const std::string text = form.FloatSpinEdit1->Text().toStdString();
+    conditions.value = ConvertFloatText(text, ProgramSeparators.decimal);
+    if (!conditions.value && !FoundFiles.empty()) {
+      Messages().ShowMessage(QString::fromStdString(InvalidFloatMessage(text)));
+    }
+  }
+  return conditions;
+}
+
+// Fits the columns to their texts and right-aligns the two size columns.
+void FitAndPadResultColumns(StringGrid& grid, const TextWidth& width) {
+  FitColumnWidths(grid, width);
+  PadColumnCells(grid, kColSizeBytes, kPadRight, width);
+  PadColumnCells(grid, kColSizeMb, kPadRight, width);
+}
+
+void FitLabelToText(QLabel* label) {
+  label->resize(label->sizeHint().width(), label->height());
+}
+
+}  // namespace
+
+void RestoreDefaultCursor() {
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void FillResultGrid(bool showAll) {
+  FillResultGridFrom(showAll, nullptr);
+}
+
+void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts) {
+  TForm1& form = *Form1;
+  RowFilter filter;
+  if (!showAll) {
+    filter = [conditions = ReadFilterConditions()](const RowFacts& facts) {
+      return PassesFilter(conditions, facts);
+    };
+  }
+  std::vector<FileFacts> readFacts;
+  if (!searchFacts) {
+    const std::unique_ptr<FileFactsSource> source = MakeFileFactsSource();
+    readFacts = ReadAllFacts(FoundFiles, *source,
+                             FoundFiles.size() >= kParallelFactsThreshold ? kFactsThreads : 1);
+    searchFacts = &readFacts;
+  }
+  const GridTextWidth width(form.StringGrid1->font());
+  int written = 0;
+  form.ChangeResultRows([&] {
+    written = FillRows(
+        form.ResultGrid, FoundFiles, [searchFacts](std::size_t i) { return (*searchFacts)[i]; },
+        ProgramSeparators.View(), filter);
+    readFacts = {};
+    FitAndPadResultColumns(form.ResultGrid, std::cref(width));
+  });
+  form.Label14->setText(QString::fromStdString(CountLabelText(FoundFiles.size(), written)));
+  FitLabelToText(form.Label14);
+  form.ApplyColumnWidths();
+}
+
+void ResetColumnTitles() {
+  ResetColumnTitles(Form1->ResultGrid);
+  Form1->TitlesChanged();
+}
+
+void TForm1::ApplyColumnWidths() {
+  for (int col = 0; col < ResultGrid.ColCount(); ++col) {
+    StringGrid1->setColumnWidth(col, ResultGrid.ColWidth(col));
+  }
+}
+
+void TForm1::TitlesChanged() {
+  ResultModel->TitlesChanged();
+}
+
+void TForm1::ChangeResultRows(const std::function<void()>& change) {
+  const int column = std::max(0, StringGrid1->currentIndex().column());
+  // A model reset clears the view's current cell without telling the grid.
+  ResultModel->BeginGridChange();
+  change();
+  ResultModel->EndGridChange();
+  int row = ResultGrid.CurrentRow();
+  // The focused cell never rests in the title row while there are data rows.
+  if (row < ResultGrid.FixedRows()) row = ResultGrid.FixedRows();
+  if (row < ResultGrid.RowCount()) {
+    ResultGrid.SetCurrentRow(row);
+    StringGrid1->setCurrentIndex(ResultModel->index(row - ResultGrid.FixedRows(), column));
+  } else {
+    ResultGrid.SetCurrentRow(0);
+  }
+}
+
+void TForm1::CheckBox2Change() {
+  UpdateFilterControls();
+  BitBtn18Click();
+}
+
+void TForm1::CheckBox6Change() {
+  SetSizeControlsEnabled(CheckBox6->isChecked());
+}
+
+void TForm1::SetSizeControlsEnabled(bool enabled) {
+  ComboBox1->setEnabled(enabled);
+  ComboBox2->setEnabled(enabled);
+  FloatSpinEdit1->setEnabled(enabled);
+}
+
+void TForm1::BitBtn17Click() {
+  FillResultGrid(false);
+}
+void TForm1::BitBtn18Click() {
+  FillResultGrid(true);
+}
+
+void TForm1::StringGrid1HeaderClick(bool isColumn, int index) {
+  if (ResultGrid.RowCount() <= ResultGrid.FixedRows() || !isColumn || !IsSortableColumn(index)) {
+    return;
+  }
+  SortState state{SortColumn, SortDirection};
+  const int direction = NextSortDirection(state, index);
+  SortColumn = state.column;
+  SortDirection = state.direction;
+  ChangeResultRows([&] { SortGridByColumn(ResultGrid, index, direction); });
+  MarkSortedColumn(ResultGrid, index, direction);
+  TitlesChanged();
+}
+
+}  // namespace quarn
