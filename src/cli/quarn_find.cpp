@@ -1,5 +1,7 @@
 // quarn-find: runs the file search from the command line and prints the found files, one
-// path a line in walk order, or the cells of their result rows.
+// path a line in walk order, or the cells of their result rows; optionally only the files
+// with given attributes or sizes, and sorted by a column of the result table.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,14 +10,21 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "results/column_fitting.h"
+#include "results/column_sort.h"
+#include "results/result_filter.h"
+#include "results/result_rows.h"
 #include "results/row_texts.h"
+#include "results/string_grid.h"
 #include "search/mask_list.h"
 #include "search/walk.h"
 #include "shell/locale_separators.h"
+#include "shell/posix_file_facts.h"
 #include "shell/posix_folder_source.h"
 
 namespace quarn {
@@ -39,18 +48,33 @@ constexpr std::string_view kHelpText =
     "         empty: every file.\n"
     "Leading and trailing blanks and control characters of BASE and MASKS are ignored.\n"
     "\n"
-    "Options (before BASE and MASKS):\n"
+    "Options (anywhere before '--'; a long option's value follows as the next word or\n"
+    "after '=', as in '--size=>=1Mb'):\n"
     "  -n, --no-subfolders  search BASE itself only, not its subfolders\n"
     "  -0, --print0         end each path (or row) with a NUL byte instead of a newline\n"
     "      --rows           print one row per file instead of its path: number, name,\n"
     "                       folder, size in bytes, size in Mb, modification time,\n"
     "                       extension and attributes, separated by tabs\n"
+    "      --hidden         keep only hidden files (names beginning with '.')\n"
+    "      --readonly       keep only files without any write permission\n"
+    "      --system         keep only special files (devices, FIFOs, sockets)\n"
+    "      --size COND      keep only files whose size meets COND: '>=' or '<=', a number\n"
+    "                       and a unit 'byte', 'Mb' (2^20 bytes) or 'Gb' (2^30 bytes),\n"
+    "                       e.g. '>=1Mb', '<=0byte', '>=1.5Gb'; the number is written\n"
+    "                       with the locale's decimal separator\n"
+    "      --sort COLUMN    sort by a column of the rows, ascending: 1 or file, 2 or\n"
+    "                       folder, 3 or size, 5 or modified, 6 or ext, 7 or attr;\n"
+    "                       texts compare byte by byte, ASCII letters without case\n"
+    "      --desc           with --sort: sort descending\n"
     "      --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "      --               end the options (for a BASE that begins with '-')\n"
     "\n"
+    "The attribute and size options each narrow the list; the rows kept are numbered\n"
+    "1, 2, 3 ... The filter is applied before the sort.\n"
+    "\n"
     "Exit status: 0 when the search ran (also when nothing was found), 1 when the output\n"
-    "could not be written, 2 for a wrong option or an invalid mask.\n";
+    "could not be written, 2 for a wrong option, an invalid mask or size condition.\n";
 
 constexpr std::string_view kVersionText = "quarn-find " QUARN_VERSION "\n";
 
@@ -121,22 +145,77 @@ struct Request {
   char terminator = '\n';
   std::string baseFolder;
   std::string maskListText;
+  FilterConditions filter;  // its size value is set from `sizeText` once the locale is read
+  bool filtered = false;    // an attribute or size option was given
+  std::string sizeText;     // the number of --size as typed
+  int sortColumn = 0;       // 0: no --sort
+  bool descending = false;
 };
 
-enum class OptionAction { kNoSubfolders, kPrint0, kRows, kHelp, kVersion };
+enum class OptionAction {
+  kNoSubfolders,
+  kPrint0,
+  kRows,
+  kHidden,
+  kReadOnly,
+  kSystem,
+  kSize,
+  kSort,
+  kDesc,
+  kHelp,
+  kVersion
+};
 
 struct OptionSpec {
   char shortName;  // 0: long form only
   std::string_view longName;
   OptionAction action;
+  bool takesValue = false;
 };
 
 constexpr OptionSpec kOptions[] = {
     {'n', "--no-subfolders", OptionAction::kNoSubfolders},
     {'0', "--print0", OptionAction::kPrint0},
     {0, "--rows", OptionAction::kRows},
+    {0, "--hidden", OptionAction::kHidden},
+    {0, "--readonly", OptionAction::kReadOnly},
+    {0, "--system", OptionAction::kSystem},
+    {0, "--size", OptionAction::kSize, true},
+    {0, "--sort", OptionAction::kSort, true},
+    {0, "--desc", OptionAction::kDesc},
     {0, "--help", OptionAction::kHelp},
     {0, "--version", OptionAction::kVersion},
+};
+
+// The comparisons and units a --size condition begins and ends with.
+struct ComparisonName {
+  std::string_view text;
+  SizeComparison comparison;
+};
+constexpr ComparisonName kComparisons[] = {
+    {">=", SizeComparison::kAtLeast},
+    {"<=", SizeComparison::kAtMost},
+};
+
+struct UnitName {
+  std::string_view text;
+  SizeUnit unit;
+};
+constexpr UnitName kUnits[] = {
+    {"byte", SizeUnit::kByte},
+    {"Mb", SizeUnit::kMb},
+    {"Gb", SizeUnit::kGb},
+};
+
+// The values of --sort and the columns they name.
+struct SortColumnName {
+  std::string_view number;
+  std::string_view name;
+  int column;
+};
+constexpr SortColumnName kSortColumns[] = {
+    {"1", "file", kColFile},         {"2", "folder", kColFolder}, {"3", "size", kColSizeBytes},
+    {"5", "modified", kColModified}, {"6", "ext", kColExtension}, {"7", "attr", kColAttributes},
 };
 
 // Removes every leading and trailing character with a code from 0 to 32; inner ones stay.
@@ -162,7 +241,40 @@ std::string Trim(std::string_view text) {
   std::exit(kExitOk);
 }
 
-void ApplyOption(OptionAction action, Request& request) {
+// Reads a --size condition: comparison, number, unit. The number stays text until the
+// locale's decimal separator is known.
+void ParseSizeCondition(std::string_view condition, Request& request) {
+  const ComparisonName* comparison = nullptr;
+  for (const ComparisonName& candidate : kComparisons) {
+    if (condition.starts_with(candidate.text)) comparison = &candidate;
+  }
+  const UnitName* unit = nullptr;
+  for (const UnitName& candidate : kUnits) {
+    if (condition.ends_with(candidate.text)) unit = &candidate;
+  }
+  if (comparison == nullptr || unit == nullptr ||
+      condition.size() < comparison->text.size() + unit->text.size()) {
+    ExitWithUsageError("invalid size condition '" + std::string(condition) +
+                       "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in "
+                       "'>=1Mb'");
+  }
+  request.filter.size = true;
+  request.filter.comparison = comparison->comparison;
+  request.filter.unit = unit->unit;
+  request.sizeText = std::string(condition.substr(
+      comparison->text.size(), condition.size() - comparison->text.size() - unit->text.size()));
+  request.filtered = true;
+}
+
+int ParseSortColumn(std::string_view value) {
+  for (const SortColumnName& candidate : kSortColumns) {
+    if (value == candidate.number || value == candidate.name) return candidate.column;
+  }
+  ExitWithUsageError("invalid sort column '" + std::string(value) +
+                     "': expected 1, 2, 3, 5, 6, 7, file, folder, size, modified, ext or attr");
+}
+
+void ApplyOption(OptionAction action, std::string_view value, Request& request) {
   switch (action) {
     case OptionAction::kNoSubfolders:
       request.recurse = false;
@@ -172,6 +284,27 @@ void ApplyOption(OptionAction action, Request& request) {
       break;
     case OptionAction::kRows:
       request.rows = true;
+      break;
+    case OptionAction::kHidden:
+      request.filter.hidden = true;
+      request.filtered = true;
+      break;
+    case OptionAction::kReadOnly:
+      request.filter.readOnly = true;
+      request.filtered = true;
+      break;
+    case OptionAction::kSystem:
+      request.filter.system = true;
+      request.filtered = true;
+      break;
+    case OptionAction::kSize:
+      ParseSizeCondition(value, request);
+      break;
+    case OptionAction::kSort:
+      request.sortColumn = ParseSortColumn(value);
+      break;
+    case OptionAction::kDesc:
+      request.descending = true;
       break;
     case OptionAction::kHelp:
       WriteAll(STDOUT_FILENO, kUsageLine);
@@ -195,8 +328,9 @@ const OptionSpec* FindShortOption(char name) {
   return nullptr;
 }
 
-// Reads the options (which come first; "--" ends them) and up to two positional arguments.
-// A lone "-" is a positional argument. Short options may be bundled, as in "-n0".
+// Reads the options (anywhere before "--", which ends them) and up to two positional
+// arguments. A lone "-" is a positional argument. Short options may be bundled, as in "-n0";
+// a long option's value is the next word or follows "=".
 Request ParseCommandLine(int argc, char** argv) {
   Request request;
   std::vector<std::string_view> positional;
@@ -204,19 +338,29 @@ Request ParseCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      optionsEnded = true;
       positional.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg[1] == '-') {
-      const OptionSpec* spec = FindLongOption(arg);
-      if (spec == nullptr) ExitWithUsageError("unknown option '" + std::string(arg) + "'");
-      ApplyOption(spec->action, request);
+      const std::size_t equals = arg.find('=');
+      const std::string_view name = arg.substr(0, equals);
+      const OptionSpec* spec = FindLongOption(name);
+      if (spec == nullptr) ExitWithUsageError("unknown option '" + std::string(name) + "'");
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        if (!spec->takesValue)
+          ExitWithUsageError("option '" + std::string(name) + "' takes no value");
+        value = arg.substr(equals + 1);
+      } else if (spec->takesValue) {
+        if (i + 1 == argc) ExitWithUsageError("option '" + std::string(name) + "' needs a value");
+        value = argv[++i];
+      }
+      ApplyOption(spec->action, value, request);
     } else {
       for (char name : arg.substr(1)) {
         const OptionSpec* spec = FindShortOption(name);
         if (spec == nullptr) ExitWithUsageError(std::string("unknown option '-") + name + "'");
-        ApplyOption(spec->action, request);
+        ApplyOption(spec->action, {}, request);
       }
     }
   }
@@ -228,26 +372,50 @@ Request ParseCommandLine(int argc, char** argv) {
   return request;
 }
 
-// Prints the path of every found file as the walk reaches it.
+// The facts of a found file, read relative to the folder the walk holds open.
+class OpenFolderFacts : public FileFactsSource {
+ public:
+  explicit OpenFolderFacts(PosixFolderSource& folders) : folders_(folders) {}
+  FileFacts Read(std::string_view path) override {
+    return ReadFileFactsAt(AT_FDCWD, std::string(path).c_str());
+  }
+  FileFacts ReadAt(int folder, std::string_view name, std::string_view path) override {
+    (void)path;
+    return folders_.FactsAt(folder, name);
+  }
+
+ private:
+  PosixFolderSource& folders_;
+};
+
+// True when the found file passes the request's filter (always when there is none).
+bool PassesRequestFilter(PosixFolderSource& source, const Request& request,
+                         const Separators& separators, const FoundFile& found) {
+  if (!request.filtered) return true;
+  const FileFacts facts = source.FactsAt(found.folder, found.name);
+  return PassesFilter(request.filter, MakeRowFacts(found.name, facts, separators));
+}
+
+// Prints the path of every found file (that passes the filter) as the walk reaches it.
 void PrintPaths(PosixFolderSource& source, const Request& request, const MaskList& masks,
-                OutputBuffer& out) {
+                const Separators& separators, OutputBuffer& out) {
   SearchFolder(source, request.baseFolder, masks, request.recurse, [&](const FoundFile& found) {
+    if (!PassesRequestFilter(source, request, separators, found)) return;
     out.Append(found.path);
     out.EndRecord(request.terminator);
   });
 }
 
-// Prints the eight cell texts of every found file's row, tab-separated, numbered in walk
-// order. The file is read relative to its open folder, so no path is resolved again.
+// Prints the eight cell texts of every found file's row (that passes the filter),
+// tab-separated, numbered in walk order. The file is read relative to its open folder, so no
+// path is resolved again.
 void PrintRows(PosixFolderSource& source, const Request& request, const MaskList& masks,
-               OutputBuffer& out) {
-  std::setlocale(LC_ALL, "");
-  const LocaleSeparators locale = ReadLocaleSeparators();
-  const Separators separators = locale.View();
+               const Separators& separators, OutputBuffer& out) {
   int rowNumber = 0;
   SearchFolder(source, request.baseFolder, masks, request.recurse, [&](const FoundFile& found) {
     const FileFacts facts = source.FactsAt(found.folder, found.name);
     const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
+    if (request.filtered && !PassesFilter(request.filter, rowFacts)) return;
     const auto cells = MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
     for (int column = 0; column < kResultColumnCount; ++column) {
       if (column > 0) out.Append('\t');
@@ -257,10 +425,55 @@ void PrintRows(PosixFolderSource& source, const Request& request, const MaskList
   });
 }
 
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+// Collects every found file (that passes the filter) into a result table, aligns the size
+// columns as the window does with a monospace font, sorts it by the requested column and
+// prints its rows (without the alignment blanks) or the paths in the sorted order.
+void PrintSorted(PosixFolderSource& source, const Request& request, const MaskList& masks,
+                 const Separators& separators, OutputBuffer& out) {
+  StringGrid grid(kResultColumnCount);
+  {
+    OpenFolderFacts factsSource(source);
+    const FoundFilesWithFacts found =
+        CollectFilesWithFacts(source, factsSource, request.baseFolder, masks, request.recurse);
+    RowFilter filter;
+    if (request.filtered) {
+      filter = [&](const RowFacts& facts) { return PassesFilter(request.filter, facts); };
+    }
+    FillRows(
+        grid, found.paths, [&](std::size_t i) { return found.facts[i]; }, separators, filter);
+  }
+  grid.SetCell(kColNumber, 0, kColumnTitles[kColNumber]);
+  ResetColumnTitles(grid);
+  FitColumnWidths(grid, CharacterCount);
+  PadColumnCells(grid, kColSizeBytes, kPadRight, CharacterCount);
+  PadColumnCells(grid, kColSizeMb, kPadRight, CharacterCount);
+  SortGridByColumn(grid, request.sortColumn, request.descending ? -1 : 1);
+
+  for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
+    if (request.rows) {
+      for (int column = 0; column < kResultColumnCount; ++column) {
+        if (column > 0) out.Append('\t');
+        const std::string_view cell = grid.Cell(column, row);
+        const bool aligned = column == kColSizeBytes || column == kColSizeMb;
+        out.Append(aligned ? WithoutLeadingBlanks(cell) : cell);
+      }
+    } else {
+      out.Append(grid.Cell(kColFolder, row));
+      out.Append(grid.Cell(kColFile, row));
+    }
+    out.EndRecord(request.terminator);
+  }
+}
+
 int Run(int argc, char** argv) {
   // A closed pipe shows up as EPIPE from write(), handled in WriteAll.
   signal(SIGPIPE, SIG_IGN);
-  const Request request = ParseCommandLine(argc, argv);
+  Request request = ParseCommandLine(argc, argv);
 
   MaskList masks;
   try {
@@ -270,12 +483,29 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
 
+  // Rows, filters and the sort need the locale's separators; plain paths do not.
+  LocaleSeparators locale;
+  if (request.rows || request.filtered || request.sortColumn != 0) {
+    std::setlocale(LC_ALL, "");
+    locale = ReadLocaleSeparators();
+  }
+  const Separators separators = locale.View();
+  if (request.filter.size) {
+    request.filter.value = ConvertFloatText(request.sizeText, separators.decimal);
+    if (!request.filter.value) {
+      WriteAll(STDERR_FILENO, "quarn-find: \"" + request.sizeText + "\" is an invalid float\n");
+      return kExitUsage;
+    }
+  }
+
   PosixFolderSource source;
   OutputBuffer out(STDOUT_FILENO);
-  if (request.rows) {
-    PrintRows(source, request, masks, out);
+  if (request.sortColumn != 0) {
+    PrintSorted(source, request, masks, separators, out);
+  } else if (request.rows) {
+    PrintRows(source, request, masks, separators, out);
   } else {
-    PrintPaths(source, request, masks, out);
+    PrintPaths(source, request, masks, separators, out);
   }
   out.Flush();
   return kExitOk;
