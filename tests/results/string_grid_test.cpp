@@ -34,5 +34,59 @@ TEST(StringGridTest, OutsideCellsReadEmptyAndIgnoreWrites) {
   }
 }
 
+TEST(StringGridTest, RepeatedTextsAreStoredOnceAndReadBackWhole) {
+  StringGrid grid(3);
+  grid.SetRowCount(2001);
+  const std::string longText(10000, 'x');  // longer than a pooled text
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    grid.SetCell(0, row, std::to_string(row));
+    grid.SetCell(1, row, row % 2 ? ".jpg" : ".txt");
+    grid.SetCell(2, row, "/folder/" + std::to_string(row / 10) + "/");
+  }
+  grid.SetCell(2, 7, longText);
+  EXPECT_EQ(grid.Cell(0, 1234), "1234");
+  EXPECT_EQ(grid.Cell(1, 3), ".jpg");
+  EXPECT_EQ(grid.Cell(2, 25), "/folder/2/");
+  EXPECT_EQ(grid.Cell(2, 7), longText);
+  // The files of one folder share its text; alternating extensions come from the cache.
+  EXPECT_TRUE(grid.SharesText(2, 21, 22));
+  EXPECT_FALSE(grid.SharesText(2, 29, 30));
+  EXPECT_TRUE(grid.SharesText(1, 3, 1999));
+  // Writing every number again (as a renumbering does) stores nothing new.
+  const std::size_t before = grid.MemoryBytes();
+  for (int row = 1; row < grid.RowCount(); ++row) grid.SetCell(0, row, std::to_string(row));
+  EXPECT_EQ(grid.MemoryBytes(), before);
+}
+
+TEST(StringGridTest, PermuteRowsMovesWholeRowsAndKeepsTheTitles) {
+  StringGrid grid(2);
+  grid.SetRowCount(6);
+  grid.SetCell(0, 0, "title");
+  for (int row = 1; row < 6; ++row) {
+    grid.SetCell(0, row, "a" + std::to_string(row));
+    if (row != 3) grid.SetCell(1, row, "b" + std::to_string(row));  // row 3: an empty cell
+  }
+  grid.PermuteRows({3, 5, 1, 4, 2});
+  const char* expected[][2] = {{"a3", ""}, {"a5", "b5"}, {"a1", "b1"}, {"a4", "b4"}, {"a2", "b2"}};
+  for (int row = 1; row < 6; ++row) {
+    EXPECT_EQ(grid.Cell(0, row), expected[row - 1][0]);
+    EXPECT_EQ(grid.Cell(1, row), expected[row - 1][1]);
+  }
+  EXPECT_EQ(grid.Cell(0, 0), "title");
+}
+
+TEST(StringGridTest, EmptyingTheDataRowsKeepsTheTitlesAndFreesTheTexts) {
+  StringGrid grid(2);
+  grid.SetCell(1, 0, "Folder");
+  grid.SetRowCount(100001);
+  for (int row = 1; row < grid.RowCount(); ++row)
+    grid.SetCell(1, row, "name " + std::to_string(row));
+  grid.SetRowCount(1);
+  EXPECT_EQ(grid.Cell(1, 0), "Folder");
+  StringGrid fresh(2);
+  fresh.SetCell(1, 0, "Folder");
+  EXPECT_EQ(grid.MemoryBytes(), fresh.MemoryBytes());
+}
+
 }  // namespace
 }  // namespace quarn
