@@ -282,6 +282,24 @@ TEST_F(QuarnFindTest, ErrorsGoToStderrWithStatusTwo) {
       {{"-x", Base()}, ""},
       {{"-n", "--", "--rows", Base(), "*", "extra"}, ""},
       {{Base(), "*", "extra"}, ""},
+      {{"--sort", "4", Base()}, ""},
+      {{"--sort=0", Base()}, ""},
+      {{Base(), "--sort", "name"}, ""},
+      {{"--sort=", Base()}, ""},
+      {{Base(), "--sort"}, ""},
+      {{"--rows=yes", Base()}, ""},
+      {{"--size", "=1Mb", Base()}, ""},
+      {{"--size", ">1Mb", Base()}, ""},
+      {{"--size", ">=1", Base()}, ""},
+      {{"--size", ">=1kb", Base()}, ""},
+      {{"--size", "1Mb", Base()}, ""},
+      {{"--size", ">=1mb", Base()}, ""},
+      {{"--size=", Base()}, ""},
+      {{"--size", ">=abcMb", Base()}, "quarn-find: \"abc\" is an invalid float\n"},
+      {{"--size", ">=Gb", Base()}, "quarn-find: \"\" is an invalid float\n"},
+      {{"--size", "<=1 5byte", Base()}, "quarn-find: \"1 5\" is an invalid float\n"},
+      {{"--size=>=1,5Mb", Base()}, "quarn-find: \"1,5\" is an invalid float\n"},  // C locale
+      {{"--rows", "--size=<=1e5.5byte", Base()}, "quarn-find: \"1e5.5\" is an invalid float\n"},
   };
   for (const Case& c : cases) {
     const ChildResult result = RunFind(c.args);
@@ -299,7 +317,8 @@ TEST_F(QuarnFindTest, HelpAndVersion) {
   const ChildResult help = RunFind({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* option : {"Usage: quarn-find", "--no-subfolders", "--print0", "--rows"}) {
+  for (const char* option : {"Usage: quarn-find", "--no-subfolders", "--print0", "--rows",
+                             "--hidden", "--readonly", "--system", "--size", "--sort", "--desc"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const ChildResult version = RunFind({"--version"});
@@ -338,6 +357,207 @@ TEST_F(QuarnFindTest, ClosedPipeEndsQuietly) {
     close(errPipe[0]);
     EXPECT_EQ(WaitExitCode(pid), 0) << args[0];
     EXPECT_EQ(err, "") << args[0];
+  }
+}
+
+// The paths of `result`'s lines relative to `base`, sorted (files of one folder come in
+// listing order).
+std::vector<std::string> SortedRelative(const ChildResult& result, const std::string& base) {
+  std::vector<std::string> paths;
+  for (const std::string& line : Lines(result.out)) {
+    EXPECT_TRUE(line.starts_with(base + "/")) << line;
+    paths.push_back(line.substr(base.size() + 1));
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Files with every attribute and sizes around the filter's limits:
+//   empty.txt (0 bytes)  .hid (10, hidden)  ro.txt (1048576, read-only)
+//   S/.hidro (1048575, hidden and read-only)  S/fifo (a FIFO: system, 0 bytes)
+class QuarnFindFilterTest : public QuarnFindTest {
+ protected:
+  void SetUp() override {
+    QuarnFindTest::SetUp();
+    fs::remove_all(base_);
+    WriteFile(base_ / "empty.txt", 0);
+    WriteFile(base_ / ".hid", 10);
+    WriteFile(base_ / "ro.txt", 1048576);
+    WriteFile(base_ / "S" / ".hidro", 1048575);
+    ASSERT_EQ(chmod(Path("ro.txt").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(Path("S/.hidro").c_str(), 0400), 0);
+    ASSERT_EQ(mkfifo(Path("S/fifo").c_str(), 0644), 0);
+  }
+};
+
+TEST_F(QuarnFindFilterTest, FiltersKeepFilesThatMeetEveryGivenCondition) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> expected;  // sorted, relative to the base folder
+  };
+  const Case cases[] = {
+      {{}, {".hid", "S/.hidro", "S/fifo", "empty.txt", "ro.txt"}},
+      {{"--hidden"}, {".hid", "S/.hidro"}},
+      {{"--readonly"}, {"S/.hidro", "ro.txt"}},
+      {{"--hidden", "--readonly"}, {"S/.hidro"}},
+      {{"--system"}, {"S/fifo"}},
+      {{"--system", "--hidden"}, {}},
+      {{"--size", ">=1Mb"}, {"ro.txt"}},
+      {{"--size=>=1048575byte"}, {"S/.hidro", "ro.txt"}},
+      {{"--size", "<=0byte"}, {"S/fifo", "empty.txt"}},
+      {{"--size", ">=0byte"}, {".hid", "S/.hidro", "S/fifo", "empty.txt", "ro.txt"}},
+      {{"--size", ">=1e1byte"}, {".hid", "S/.hidro", "ro.txt"}},
+      {{"--size", "<=+0.0009765625Mb"}, {".hid", "S/fifo", "empty.txt"}},  // 1024 bytes
+      {{"--size", ">=0.0009765625Gb"}, {"ro.txt"}},                        // 1 Mb
+      {{"--size", ">=1.5Gb"}, {}},
+      {{"--size", "<=.5Gb", "--hidden"}, {".hid", "S/.hidro"}},
+      {{"--size", ">=1Mb", "--size", "<=0byte"}, {"S/fifo", "empty.txt"}},  // the last counts
+  };
+  for (const Case& c : cases) {
+    // Options come before or after the positional arguments alike.
+    std::vector<std::string> before = c.options;
+    before.push_back(Base());
+    std::vector<std::string> after = {Base(), "*"};
+    after.insert(after.end(), c.options.begin(), c.options.end());
+    for (const std::vector<std::string>& args : {before, after}) {
+      const ChildResult result = RunFind(args);
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(args) << "\n" << result.err);
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(SortedRelative(result, Base()), c.expected);
+    }
+  }
+}
+
+TEST_F(QuarnFindFilterTest, FilteredRowsAreNumberedWithoutGaps) {
+  const ChildResult result = RunFind({Base(), "--rows", "--readonly"});
+  EXPECT_EQ(result.exitCode, 0);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 2u) << result.out;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(lines[i].starts_with(std::to_string(i + 1) + "\t")) << lines[i];
+    names.push_back(lines[i].substr(2, lines[i].find('\t', 2) - 2));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".hidro", "ro.txt"}));
+}
+
+TEST_F(QuarnFindTest, OptionsEndAtDoubleDashAndALoneDashIsPositional) {
+  WriteFile(root_ / "-" / "d.jpg");
+  WriteFile(root_ / "--hidden" / ".h.jpg");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"-", "*.jpg"}, "-/d.jpg\n"},
+      {{"--", "--hidden", "*.jpg"}, "--hidden/.h.jpg\n"},
+      {{"--", "-", "--hidden"}, ""},  // "--hidden" is the mask
+      {{"-", "-n", "*.jpg"}, "-/d.jpg\n"},
+  };
+  for (const Case& c : cases) {
+    const ChildResult result = RunFind(c.args, root_.string());
+    EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(c.args) << result.err;
+    EXPECT_EQ(result.out, c.out) << testing::PrintToString(c.args);
+  }
+}
+
+// One file per folder, so the walk order is known; every sort key differs:
+//   A.jpg (1000 bytes, day 1)  S/b.txt (20, day 3)  S/T/c.png (1048576, day 2)
+//   S/T/U/.d (999, hidden, day 0)
+class QuarnFindSortTest : public QuarnFindTest {
+ protected:
+  void SetUp() override {
+    QuarnFindTest::SetUp();
+    fs::remove_all(base_);
+    struct File {
+      const char* path;
+      std::size_t size;
+      int day;
+    };
+    const File files[] = {
+        {"A.jpg", 1000, 1}, {"S/b.txt", 20, 3}, {"S/T/c.png", 1048576, 2}, {"S/T/U/.d", 999, 0}};
+    for (const File& file : files) {
+      WriteFile(base_ / file.path, file.size);
+      const std::time_t time = 1578020646 + file.day * 86400;  // 2020-01-03 03:04:06 UTC + days
+      const timespec times[2] = {{time, 0}, {time, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, Path(file.path).c_str(), times, 0), 0);
+    }
+  }
+};
+
+TEST_F(QuarnFindSortTest, SortsPathsByAnyColumnInEitherDirection) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> expected;  // relative to the base folder, in output order
+  };
+  const std::vector<std::string> walk = {"A.jpg", "S/b.txt", "S/T/c.png", "S/T/U/.d"};
+  const std::vector<std::string> byName = {"S/T/U/.d", "A.jpg", "S/b.txt", "S/T/c.png"};
+  const std::vector<std::string> bySize = {"S/b.txt", "S/T/U/.d", "A.jpg", "S/T/c.png"};
+  const std::vector<std::string> byTime = {"S/T/U/.d", "A.jpg", "S/T/c.png", "S/b.txt"};
+  const std::vector<std::string> byExt = {"S/T/U/.d", "A.jpg", "S/T/c.png", "S/b.txt"};
+  auto reversed = [](std::vector<std::string> paths) {
+    std::reverse(paths.begin(), paths.end());
+    return paths;
+  };
+  const Case cases[] = {
+      {{"--sort", "file"}, byName},
+      {{"--sort=1"}, byName},
+      {{"--sort", "1", "--desc"}, reversed(byName)},
+      {{"--sort", "folder"}, walk},  // a folder sorts before the folders inside it
+      {{"--desc", "--sort=2"}, reversed(walk)},
+      {{"--sort", "size"}, bySize},  // 999 before 1 000 through the alignment blanks
+      {{"--sort", "3", "--desc"}, reversed(bySize)},
+      {{"--sort", "modified"}, byTime},
+      {{"--sort", "5", "--desc"}, reversed(byTime)},
+      {{"--sort", "ext"}, byExt},
+      {{"--sort", "6", "--desc"}, reversed(byExt)},
+      {{"--sort", "attr", "--desc", "--size", "<=1000byte"}, {"S/T/U/.d", "S/b.txt", "A.jpg"}},
+      {{"--sort", "size", "--desc", "--size", "<=1000byte"}, {"A.jpg", "S/T/U/.d", "S/b.txt"}},
+      {{"--sort", "7", "--hidden"}, {"S/T/U/.d"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {Base()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ChildResult result = RunFind(args);
+    SCOPED_TRACE(testing::PrintToString(c.options) + "\n" + result.err);
+    EXPECT_EQ(result.exitCode, 0);
+    std::vector<std::string> expected;
+    for (const std::string& relative : c.expected) expected.push_back(Path(relative));
+    EXPECT_EQ(Lines(result.out), expected);
+  }
+}
+
+TEST_F(QuarnFindSortTest, SortedRowsAreRenumberedAndShowSizesWithoutAlignment) {
+  const ChildResult result = RunFind({"--rows", "--sort", "size", "--desc", Base()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string folder = Base() + "/";
+  EXPECT_EQ(Lines(result.out),
+            (std::vector<std::string>{
+                "1\tc.png\t" + folder + "S/T/\t1 048 576\t1.000\t2020.01.05 03:04:06\t.png\t",
+                "2\tA.jpg\t" + folder + "\t1 000\t0.001\t2020.01.04 03:04:06\t.jpg\t",
+                "3\t.d\t" + folder + "S/T/U/\t999\t0.001\t2020.01.03 03:04:06\t.d\tHidden ",
+                "4\tb.txt\t" + folder + "S/\t20\t0.000\t2020.01.06 03:04:06\t.txt\t",
+            }));
+  // With -0 each row ends with NUL.
+  const ChildResult nul = RunFind({"--rows", "-0", "--sort", "size", "--hidden", Base()});
+  EXPECT_EQ(nul.out, "1\t.d\t" + folder + "S/T/U/\t999\t0.001\t2020.01.03 03:04:06\t.d\tHidden " +
+                         std::string(1, '\0'));
+}
+
+TEST_F(QuarnFindSortTest, DescWithoutSortChangesNothing) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"--rows"}}) {
+    std::vector<std::string> args = options;
+    args.push_back(Base());
+    const ChildResult plain = RunFind(args);
+    args.push_back("--desc");
+    const ChildResult desc = RunFind(args);
+    EXPECT_EQ(desc.exitCode, 0);
+    EXPECT_EQ(desc.out, plain.out);
+    EXPECT_EQ(Lines(plain.out).size(), 4u);
   }
 }
 
