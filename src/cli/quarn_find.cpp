@@ -252,8 +252,7 @@ void ParseSizeCondition(std::string_view condition, Request& request) {
   for (const UnitName& candidate : kUnits) {
     if (condition.ends_with(candidate.text)) unit = &candidate;
   }
-  if (comparison == nullptr || unit == nullptr ||
-      condition.size() < comparison->text.size() + unit->text.size()) {
+  if (comparison == nullptr || unit == nullptr) {
     ExitWithUsageError("invalid size condition '" + std::string(condition) +
                        "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in "
                        "'>=1Mb'");

@@ -105,7 +105,6 @@ void SortGridByColumn(StringGrid& grid, int column, int direction) {
   std::vector<int> order;
   order.reserve(records.size());
   for (const TMyData& record : records) order.push_back(record.RowIndex);
-  records.clear();  // the texts they view may move with the rows
   grid.PermuteRows(order);
 
   for (int row = 1; row < grid.RowCount(); ++row)
