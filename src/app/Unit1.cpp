@@ -53,6 +53,8 @@ constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr int kFontPixelSize = 10;
 // "Documents" is set in a smaller size of the same family.
 constexpr int kSmallFontPixelSize = 9;
+// The narrowest column the fitting gives.
+constexpr int kLeastColumnWidth = 20;
 // Height of a result table row.
 constexpr int kGridRowHeight = 18;
 const QColor kWindowColour(250, 250, 240);
@@ -321,10 +323,11 @@ void TForm1::CreateResultGrid() {
   }
   StringGrid1 = new QTableView(this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-  // Without kerning a text is as wide as its characters together, which the column fitting's
-  // fast measuring relies on.
+  // Without kerning and ligatures a text is as wide as its characters together, which the
+  // column fitting's fast measuring relies on.
   QFont gridFont = font();
   gridFont.setKerning(false);
+  gridFont.setStyleStrategy(QFont::PreferNoShaping);
   StringGrid1->setFont(gridFont);
   // Tab and Shift+Tab leave the grid instead of moving between its cells.
   StringGrid1->setTabKeyNavigation(false);
@@ -352,6 +355,8 @@ void TForm1::CreateResultGrid() {
   titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   titles->setHighlightSections(false);
   titles->setStretchLastSection(false);
+  // The narrowest fitted column is 20 pixels; the header's own minimum would widen it.
+  titles->setMinimumSectionSize(kLeastColumnWidth);
   titles->setFixedHeight(kGridRowHeight + 2);
   ApplyColumnWidths();
   // A double click on a title border fits the column (QTableView's own handler); the grid

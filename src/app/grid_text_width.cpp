@@ -22,7 +22,10 @@ int RoundedPixels(long long sum64) {
 std::shared_ptr<const GridTextWidth::Table> GridTextWidth::TableFor(const QFont& font) {
   // Built once per font: checking every pair costs about ten thousand measurements.
   static QHash<QString, std::shared_ptr<const Table>> tables;
-  const QString key = font.key();
+  // The key leaves out kerning and the shaping strategy, which change the widths.
+  const QString key = font.key() + QStringLiteral("/%1/%2")
+                                       .arg(font.kerning() ? 1 : 0)
+                                       .arg(static_cast<int>(font.styleStrategy()));
   if (auto found = tables.find(key); found != tables.end()) return *found;
 
   auto table = std::make_shared<Table>();
@@ -36,9 +39,12 @@ std::shared_ptr<const GridTextWidth::Table> GridTextWidth::TableFor(const QFont&
   }
   for (int a = kFirstPrintable; a <= kLastPrintable && usable; ++a) {
     for (int b = kFirstPrintable; b <= kLastPrintable && usable; ++b) {
+      // Compared in 1/64 pixel: a ligature or a kerned pair may round to the same pixels.
       const QString pair = QString(QChar(a)) + QChar(b);
-      usable = metrics.horizontalAdvance(pair) ==
-               RoundedPixels(table->advance64[a] + table->advance64[b]);
+      usable = std::lround(exact.horizontalAdvance(pair) * 64) ==
+                   table->advance64[a] + table->advance64[b] &&
+               metrics.horizontalAdvance(pair) ==
+                   RoundedPixels(table->advance64[a] + table->advance64[b]);
     }
   }
   table->usable = usable;

@@ -12,8 +12,9 @@ namespace quarn {
 // Measures UTF-8 texts in pixels exactly as QFontMetrics::horizontalAdvance does. Texts of
 // printable ASCII are summed from a table of character advances (in 1/64 pixel, rounded once at
 // the end, as Qt rounds a text's width) when the font shapes them without kerning or
-// ligatures, which the table is checked for on every pair of printable ASCII characters; other
-// texts, and every text in a font that fails the check, are measured by Qt.
+// ligatures, which the table is checked for on every pair of printable ASCII characters (give
+// the font no kerning and QFont::PreferNoShaping); other texts, and every text in a font that
+// fails the check, are measured by Qt.
 class GridTextWidth {
  public:
   explicit GridTextWidth(const QFont& font);

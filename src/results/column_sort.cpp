@@ -2,6 +2,8 @@
 #include "results/column_sort.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +62,15 @@ void QuickSort(std::vector<TMyData>& records, RecordCompare compare) {
 
 int CompareCellTexts(std::string_view s1, std::string_view s2) {
   const std::size_t count = std::min(s1.size(), s2.size());
-  for (std::size_t k = 0; k < count; ++k) {
+  // Equal runs are skipped eight bytes at a time: texts of one column often share long
+  // beginnings (the folders of one tree).
+  std::size_t k = 0;
+  for (std::uint64_t a, b; k + 8 <= count; k += 8) {
+    std::memcpy(&a, s1.data() + k, 8);
+    std::memcpy(&b, s2.data() + k, 8);
+    if (a != b) break;
+  }
+  for (; k < count; ++k) {
     const auto x = static_cast<unsigned char>(s1[k]);
     const auto y = static_cast<unsigned char>(s2[k]);
     if (x == y) continue;

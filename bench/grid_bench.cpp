@@ -1,0 +1,140 @@
+// Times the result table of the window on Qt's offscreen platform: a whole "Start search" of a
+// tree, then fit + pad, a sort by every sortable column in both directions, "Filter" and
+// "Show all"; the same on synthetic rows (the table alone). Reports the memory a row costs.
+// Usage: quarn-grid-bench TREE [SYNTHETIC_ROWS]
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/Unit1.h"
+#include "app/directory_edit.h"
+#include "app/float_spin_edit.h"
+#include "app/grid_text_width.h"
+#include "app/unit1_internal.h"
+#include "results/column_fitting.h"
+#include "results/result_rows.h"
+
+namespace quarn {
+namespace {
+
+// Resident memory of this process in KiB.
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(const char* what, double seconds) {
+  std::printf("  %-34s %8.3f s\n", what, seconds);
+}
+
+// Everything that happens to a filled table: fit + pad, sorts, "Filter", "Show all".
+void TimeTable(TForm1& form) {
+  const GridTextWidth width(form.StringGrid1->font());
+  Report("fit + pad", Seconds([&] {
+           FitColumnWidths(form.ResultGrid, std::cref(width));
+           PadColumnCells(form.ResultGrid, kColSizeBytes, kPadRight, std::cref(width));
+           PadColumnCells(form.ResultGrid, kColSizeMb, kPadRight, std::cref(width));
+         }));
+  const char* names[] = {"", "File", "Folder", "Size, b", "", "Modified", "Extention", "Attr."};
+  for (int col : {1, 2, 3, 5, 6, 7}) {
+    for (int click = 0; click < 2; ++click) {
+      const std::string label = std::string("sort ") + names[col] + (click ? " (2nd)" : " (1st)");
+      Report(label.c_str(), Seconds([&] { form.StringGrid1HeaderClick(true, col); }));
+    }
+  }
+  form.CheckBox2->setChecked(true);
+  form.CheckBox6->setChecked(true);
+  form.ComboBox1->setCurrentIndex(0);
+  form.ComboBox2->setCurrentIndex(1);
+  form.FloatSpinEdit1->setValue(1);
+  Report("Filter (>= 1 Mb)", Seconds([&] { form.BitBtn17->click(); }));
+  std::printf("  %-34s %8d\n", "rows after Filter", form.ResultGrid.RowCount() - 1);
+  Report("Show all", Seconds([&] { form.BitBtn18->click(); }));
+  form.CheckBox2->setChecked(false);
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s TREE [SYNTHETIC_ROWS]\n", argv[0]);
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  std::setlocale(LC_ALL, "");
+  ProgramSeparators = ReadLocaleSeparators();
+  const int syntheticRows = argc > 2 ? std::atoi(argv[2]) : 1000000;
+
+  TForm1 form;
+  form.show();
+  QApplication::processEvents();
+
+  std::printf("Tree %s\n", argv[1]);
+  const long before = ResidentKiB();
+  form.DirectoryEdit1->SetText(QString::fromLocal8Bit(argv[1]));
+  form.Edit1->clear();
+  Report("Start search (walk to table)", Seconds([&] { form.BitBtn1->click(); }));
+  QApplication::processEvents();
+  const long after = ResidentKiB();
+  const double rows = static_cast<double>(FoundFiles.size());
+  std::printf("  %-34s %8.0f\n", "rows", rows);
+  std::printf("  %-34s %8.1f bytes a row (resident, window)\n", "memory of the result",
+              (after - before) * 1024.0 / rows);
+  std::printf("  %-34s %8.1f bytes a row\n", "  FoundFiles", FoundFiles.MemoryBytes() / rows);
+  std::printf("  %-34s %8.1f bytes a row\n", "  grid", form.ResultGrid.MemoryBytes() / rows);
+  TimeTable(form);
+
+  std::printf("Synthetic rows: %d (10 files a folder)\n", syntheticRows);
+  FoundFiles.clear();
+  std::vector<FileFacts> facts;
+  for (std::int64_t i = 0; i < syntheticRows; ++i) {
+    const std::string folder = "/home/user/projects/data/set" + std::to_string(i / 10) + "/";
+    FoundFiles.Add(folder, "file_" + std::to_string(i * 7919 % syntheticRows) + ".dat");
+    FileFacts f;
+    f.found = true;
+    f.size = i * 2654435761 % 100000000;
+    f.timeOk = true;
+    f.modified = {static_cast<std::int32_t>(2000 + i % 25), static_cast<std::int8_t>(1 + i % 12),
+                  static_cast<std::int8_t>(1 + i % 28),     static_cast<std::int8_t>(i % 24),
+                  static_cast<std::int8_t>(i % 60),         static_cast<std::int8_t>(i / 60 % 60)};
+    facts.push_back(f);
+  }
+  Report("fill + fit + pad", Seconds([&] { FillResultGridFrom(true, &facts); }));
+  std::printf("  %-34s %8.1f bytes a row\n", "  FoundFiles",
+              FoundFiles.MemoryBytes() / 1.0 / syntheticRows);
+  std::printf("  %-34s %8.1f bytes a row\n", "  grid",
+              form.ResultGrid.MemoryBytes() / 1.0 / syntheticRows);
+  form.ChangeResultRows([&] {
+    FillRows(
+        form.ResultGrid, FoundFiles, [&](std::size_t i) { return facts[i]; },
+        ProgramSeparators.View(), nullptr);
+  });
+  TimeTable(form);
+  return 0;
+}
+
+}  // namespace
+}  // namespace quarn
+
+int main(int argc, char** argv) {
+  return quarn::Run(argc, argv);
+}
