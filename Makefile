@@ -14,9 +14,9 @@ test: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: deps-bench
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARN_GUI=OFF -DQUARN_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target quarn-find
-	bench/run.sh build-bench/src/cli/quarn-find
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF -DQUARN_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target quarn-find quarn-grid-bench
+	bench/run.sh build-bench/src/cli/quarn-find build-bench/quarn-grid-bench
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times quarn-find against bfs, fd and find on a large generated tree, hot cache.
-# Usage: bench/run.sh [PATH_TO_QUARN_FIND]
+# Usage: bench/run.sh [PATH_TO_QUARN_FIND [PATH_TO_QUARN_GRID_BENCH]]
 # Environment: QUARN_BENCH_TREE (default /var/tmp/quarn-bench/tree), QUARN_BENCH_SIZE (preset
 # for a tree that must be built first: 1m, 100k or 10k; default 1m), QUARN_BENCH_RUNS (5).
 # Results: bench/out/*.md and *.json, and a summary of medians and ratios on stdout.
@@ -9,6 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
 qf="${1:-$repo/build-bench/src/cli/quarn-find}"
+grid_bench="${2:-$repo/build-bench/quarn-grid-bench}"
 tree="${QUARN_BENCH_TREE:-/var/tmp/quarn-bench/tree}"
 tree="${tree%/}"
 size="${QUARN_BENCH_SIZE:-1m}"
@@ -133,3 +134,22 @@ if int(qf_jpg) != expected:
     sys.exit(1)
 print("*.jpg count matches")
 EOF
+
+# The window's table: the whole "Start search", fit + pad, sorts, "Filter" and "Show all", with
+# bfs -printf timed right before it for the ratio (the same facts printed by a peer).
+if [ -x "$grid_bench" ]; then
+  echo
+  echo "== window table (quarn-grid-bench, offscreen)"
+  bfs_printf_s="$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(next(x["median"] for x in r if x["command"].startswith("bfs")))' "$out/rows.json")"
+  "$grid_bench" "$tree" | tee "$out/grid.txt"
+  python3 - "$out/grid.txt" "$bfs_printf_s" <<'EOF2'
+import re, sys
+text = open(sys.argv[1]).read()
+bfs = float(sys.argv[2])
+search = float(re.search(r"Start search \(walk to table\)\s+([0-9.]+)", text).group(1))
+filt = float(re.search(r"Filter \(>= 1 Mb\)\s+([0-9.]+)", text).group(1))
+show = float(re.search(r"Show all\s+([0-9.]+)", text).group(1))
+print(f"\nStart search {search:.2f} s = {search / bfs:.2f}x bfs -printf ({bfs:.2f} s; target 0.9)")
+print(f"Filter {filt:.2f} s = {filt / bfs:.2f}x, Show all {show:.2f} s = {show / bfs:.2f}x (target 0.8)")
+EOF2
+fi
