@@ -490,6 +490,7 @@ void TForm1::CreateResultGrid() {
         ResultGrid.SetCurrentRow(current.isValid() ? current.row() + ResultGrid.FixedRows() : 0);
       });
   connect(StringGrid1, &QTableView::doubleClicked, this, &TForm1::StringGrid1DblClick);
+  InstallGridMouseUp();
 }
 
 void TForm1::SetTabOrder() {
@@ -673,12 +674,5 @@ void TForm1::BitBtn17Click() {
 void TForm1::BitBtn18Click() {
   FillResultGrid(true);
 }
-
-// The shell actions (open a file, show it in the file manager, open the web page) come with
-// their own handlers' bodies.
-void TForm1::Button5Click() {}
-void TForm1::Button6Click() {}
-void TForm1::BitBtn15Click() {}
-void TForm1::StringGrid1DblClick() {}
 
 }  // namespace quarn

@@ -115,6 +115,13 @@ class TForm1 : public QWidget {
   void CheckBox6Change();
   void OnClickB(const QString& volume);
   void StringGrid1DblClick();
+  // Mouse release on the grid's cells at `x`, `y` (the view's coordinates): acts on a double
+  // click (File cell opens, Folder cell shows in the file manager).
+  void StringGrid1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  // Routes the grid's mouse releases to StringGrid1MouseUp.
+  void InstallGridMouseUp();
+  // True when the grid has data rows and its current row is one of them.
+  bool HasCurrentDataRow() const;
 
   // Enables or disables the size condition's list, value box and unit list together.
   void SetSizeControlsEnabled(bool enabled);
