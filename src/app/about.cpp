@@ -19,7 +19,8 @@ namespace {
 constexpr QSize kClientSize(306, 159);
 constexpr int kLogoSize = 55;
 const QColor kLinkColour(0, 0, 255);
-constexpr const char* kTitleFontFamily = "Arial";
+// The product name's font; Liberation Sans has Arial's metrics where Arial is missing.
+const QStringList kTitleFontFamilies = {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
 constexpr int kTitleFontPixelSize = 16;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint at) {
@@ -76,7 +77,8 @@ void TForm2::FormCreate() {
   Image1->setPixmap(logo.pixmap(QSize(kLogoSize, kLogoSize)));
 
   Label1 = MakeLabel(this, "Label1", QStringLiteral("Label1"), {80, 15});
-  QFont titleFont(QString::fromLatin1(kTitleFontFamily));
+  QFont titleFont;
+  titleFont.setFamilies(kTitleFontFamilies);
   titleFont.setPixelSize(kTitleFontPixelSize);
   titleFont.setBold(true);
   Label1->setFont(titleFont);
