@@ -4,8 +4,9 @@
 # is missing.
 set -euo pipefail
 
-build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core)
-test=(libgtest-dev googletest fonts-dejavu-core clang-format)
+build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
+  fonts-liberation2 xdg-utils)
+test=(libgtest-dev googletest fonts-dejavu-core fonts-liberation2 clang-format dbus-daemon)
 bench=(hyperfine bfs fd-find findutils python3 time)
 
 case "${1:-build}" in

@@ -376,6 +376,7 @@ void TForm1::CreateResultGrid() {
   titles->setSectionsClickable(true);
   connect(titles, &QHeaderView::sectionClicked, this,
           [this](int col) { StringGrid1HeaderClick(true, col); });
+  InstallGridMouseUp();
 }
 
 void TForm1::SetTabOrder() {

@@ -116,6 +116,13 @@ class TForm1 : public QWidget {
   void StringGrid1DblClick();
   // A click on a title: sorts by that column (`isColumn` false for a row title).
   void StringGrid1HeaderClick(bool isColumn, int index);
+  // Mouse release on the grid's cells at `x`, `y` (the view's coordinates): acts on a double
+  // click (File cell opens, Folder cell shows in the file manager).
+  void StringGrid1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  // Routes the grid's mouse releases to StringGrid1MouseUp.
+  void InstallGridMouseUp();
+  // True when the grid has data rows and its current row is one of them.
+  bool HasCurrentDataRow() const;
 
   // Enables or disables the size condition's list, value box and unit list together.
   void SetSizeControlsEnabled(bool enabled);

@@ -1,7 +1,11 @@
-// The licence window (a plain window until its contents are built).
+// The licence window: the owner line and the licence text.
 #pragma once
 
 #include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace quarn {
 
@@ -13,8 +17,24 @@ class TForm3 : public QWidget {
   TForm3();
   ~TForm3() override;
 
-  // Create handler.
+  // Create handler: the controls at their design places and the licence text.
   void FormCreate();
+  // Show handler: the line that names the owner.
+  void FormShow();
+  // Resize handler: the window has a fixed size, so there is nothing to do.
+  void FormResize();
+  // "Close": hides the window.
+  void Button1Click();
+
+  QLabel* Label1;
+  QPlainTextEdit* Memo1;
+  QPushButton* Button1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
+
+// The licence text shown in the licence window.
+extern const char* const kLicenceText;
 
 }  // namespace quarn

@@ -1,12 +1,127 @@
-// The main window's actions on a found file: open it, show it in the file manager.
+// The main window's shell actions: opening a found file, showing it in the file manager, and
+// opening the product's web page.
+#include <cxxabi.h>
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTableView>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
 #include "app/Unit1.h"
+#include "app/message_boxes.h"
+#include "app/shell_launcher.h"
 
 namespace quarn {
+namespace {
 
-// The shell actions (open a file, show it in the file manager, open the web page) come with
-// their own handlers' bodies.
-void TForm1::Button5Click() {}
-void TForm1::Button6Click() {}
-void TForm1::BitBtn15Click() {}
-void TForm1::StringGrid1DblClick() {}
+constexpr int kFileColumn = 1;
+constexpr int kFolderColumn = 2;
+
+// Hands every mouse release on the grid's cells to StringGrid1MouseUp.
+class GridMouseUpFilter : public QObject {
+ public:
+  GridMouseUpFilter(TForm1& form, QObject* parent) : QObject(parent), form_(form) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint at = mouse->position().toPoint();
+      form_.StringGrid1MouseUp(mouse->button(), mouse->modifiers(), at.x(), at.y());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TForm1& form_;
+};
+
+// The path of data row `row`: its Folder cell followed by its File cell, as bytes, made
+// absolute so that no launcher takes it for an option.
+std::string RowPath(const StringGrid& grid, int row) {
+  const std::string path =
+      std::string(grid.Cell(kFolderColumn, row)) + std::string(grid.Cell(kFileColumn, row));
+  return AbsoluteLaunchPath(path, CurrentWorkingFolder());
+}
+
+// The name of the type of `error`, without the program's own namespace.
+std::string ErrorTypeName(const std::exception& error) {
+  const char* mangled = typeid(error).name();
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  constexpr std::string_view kOwnNamespace = "quarn::";
+  if (name.starts_with(kOwnNamespace)) name.erase(0, kOwnNamespace.size());
+  return name;
+}
+
+// Runs `show` and reports an error it raises in the plain message box: the error's type name,
+// ". " and its message, each trimmed.
+template <typename Action>
+void CatchingErrors(Action show) {
+  try {
+    show();
+  } catch (const std::exception& error) {
+    Messages().ShowMessage(TrimControlChars(QString::fromStdString(ErrorTypeName(error))) +
+                           QStringLiteral(". ") +
+                           TrimControlChars(QString::fromUtf8(error.what())));
+  }
+}
+
+}  // namespace
+
+void TForm1::InstallGridMouseUp() {
+  QWidget* cells = StringGrid1->viewport();
+  cells->installEventFilter(new GridMouseUpFilter(*this, cells));
+}
+
+bool TForm1::HasCurrentDataRow() const {
+  // The view has no current cell after a refill until one is chosen; then there is no row.
+  const int row = ResultGrid.CurrentRow();
+  return ResultGrid.RowCount() > 1 && row >= ResultGrid.FixedRows() && row < ResultGrid.RowCount();
+}
+
+void TForm1::StringGrid1DblClick() {
+  if (ResultGrid.RowCount() > 1) GridDoubleClicked = true;
+}
+
+void TForm1::StringGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+  if (GridDoubleClicked) {
+    // The view shows the data rows only; its title row is a header of its own.
+    const QModelIndex cell = StringGrid1->indexAt(QPoint(x, y));
+    const int row = cell.isValid() ? cell.row() + ResultGrid.FixedRows() : -1;
+    const int col = cell.isValid() ? cell.column() : -1;
+    if (row >= ResultGrid.FixedRows() && row < ResultGrid.RowCount() && col >= 0 &&
+        col < ResultGrid.ColCount()) {
+      const std::string path = RowPath(ResultGrid, row);
+      if (col == kFileColumn) {
+        ShellLauncher().OpenFile(path);
+      } else if (col == kFolderColumn) {
+        CatchingErrors([&path] { ShellLauncher().ShowInFileManager(path); });
+      }
+    }
+  }
+  GridDoubleClicked = false;
+}
+
+void TForm1::Button6Click() {
+  if (HasCurrentDataRow()) ShellLauncher().OpenFile(RowPath(ResultGrid, ResultGrid.CurrentRow()));
+}
+
+void TForm1::Button5Click() {
+  CatchingErrors([this] {
+    if (HasCurrentDataRow()) {
+      ShellLauncher().ShowInFileManager(RowPath(ResultGrid, ResultGrid.CurrentRow()));
+    }
+  });
+}
+
+void TForm1::BitBtn15Click() {
+  ShellLauncher().OpenUrl(ProductInfo.ProductPageUrl.toStdString());
+}
+
 }  // namespace quarn

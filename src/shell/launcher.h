@@ -1,0 +1,53 @@
+// Opening files, showing them in the file manager and opening web pages, behind one facade.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarn {
+
+// Raised when an action cannot be carried out at all (for example no program to start).
+class LaunchError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Starts the desktop's programs for the windows' shell actions; paths are bytes, passed on
+// unchanged, and absolute (see AbsoluteLaunchPath).
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Opens the file `path` with the desktop's default application; the outcome is not examined.
+  virtual void OpenFile(const std::string& path) = 0;
+  // Shows the file `path` selected in the file manager; where no file manager answers, opens
+  // the folder that holds it. Throws LaunchError when not even the folder can be opened.
+  virtual void ShowInFileManager(const std::string& path) = 0;
+  // Opens `url` in the default web browser; the outcome is not examined.
+  virtual void OpenUrl(const std::string& url) = 0;
+};
+
+// The launcher of the platform the program runs on.
+std::unique_ptr<Launcher> MakeLauncher();
+
+// `path` made absolute against `workingFolder` (itself absolute); an absolute path stays as it
+// is. A relative path (or one beginning with "-") can thus never be taken for an option.
+std::string AbsoluteLaunchPath(std::string_view path, std::string_view workingFolder);
+
+// The "file://" URI of the absolute `path`: every byte but the unreserved characters and "/"
+// percent-encoded, so any name (blanks, bytes that are not UTF-8) survives.
+std::string FileUri(std::string_view path);
+
+// The folder that holds `path`, with its trailing "/"; "/" for a file in the root.
+std::string ContainingFolder(std::string_view path);
+
+// The process's working folder; "/" when it cannot be read.
+std::string CurrentWorkingFolder();
+
+// Starts `program` (looked up in PATH when it holds no "/") with `arguments` (argv[1] on),
+// detached from this process and without a shell; false when it cannot be started.
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace quarn

@@ -1,0 +1,197 @@
+// The main window's shell actions: double clicks on the grid, "Open file", "Select in
+// Explorer" and the product page button, with a recording launcher.
+#include <unistd.h>
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "main_window_fixture.h"
+#include "recording_launcher.h"
+
+namespace quarn {
+namespace {
+
+class ShellActionsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    tree_ = root_ / "tree";
+    for (const char* name : kNames) MakeFile(tree_ / name);
+    MakeFile(tree_ / "sub" / "c.txt");
+  }
+
+  // Runs a search of `base` (every file, subfolders included).
+  void Search(TForm1& form, const std::string& base) {
+    form.DirectoryEdit1->SetText(QString::fromStdString(base));
+    form.Edit1->setText(QString());
+    form.BitBtn1->click();
+  }
+
+  // The grid row whose File cell is `name` (bytes); -1 when none.
+  int RowOf(const std::string& name) {
+    const StringGrid& grid = form_->ResultGrid;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+      if (std::string(grid.Cell(1, row)) == name) return row;
+    }
+    return -1;
+  }
+
+  // Sends one mouse event of `type` at `at` to `target`.
+  static void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  }
+
+  // A double click as the window system delivers it: press, release, double click, release.
+  static void DoubleClickAt(QWidget* target, QPoint at) {
+    Mouse(target, QEvent::MouseButtonPress, at);
+    Mouse(target, QEvent::MouseButtonRelease, at);
+    Mouse(target, QEvent::MouseButtonDblClick, at);
+    Mouse(target, QEvent::MouseButtonRelease, at);
+  }
+
+  // The centre of grid cell (`col`, `row`) in the cells' coordinates; `row` counts from 1.
+  QPoint CellCentre(int col, int row) {
+    QTableView* view = form_->StringGrid1;
+    const QModelIndex index = view->model()->index(row - 1, col);
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+  }
+
+  void DoubleClickCell(int col, int row) {
+    DoubleClickAt(form_->StringGrid1->viewport(), CellCentre(col, row));
+  }
+
+  // Makes data row `row` the grid's current row.
+  void SetCurrentRow(int row) {
+    form_->StringGrid1->setCurrentIndex(form_->StringGrid1->model()->index(row - 1, 4));
+  }
+
+  static constexpr const char* kNames[] = {"a b.txt", "-dash.txt", "\xff\xfe not utf8.bin"};
+  ScopedRecordingLauncher launcher_;
+  std::filesystem::path tree_;
+};
+
+TEST_F(ShellActionsTest, DoubleClickOnFileOpensAndOnFolderShowsInFileManager) {
+  TForm1& form = Open();
+  Search(form, tree_.string());
+  const std::string folder = tree_.string() + "/";
+  for (const std::string name : kNames) {
+    SCOPED_TRACE(name);
+    const int row = RowOf(name);
+    ASSERT_GT(row, 0);
+    launcher_.launches.clear();
+    DoubleClickCell(1, row);
+    DoubleClickCell(2, row);
+    EXPECT_EQ(launcher_.launches,
+              (std::vector<Launch>{{LaunchKind::kOpenFile, folder + name},
+                                   {LaunchKind::kShowInFileManager, folder + name}}));
+    EXPECT_FALSE(GridDoubleClicked);
+  }
+  // A file in a subfolder: the Folder cell carries the subfolder.
+  DoubleClickCell(1, RowOf("c.txt"));
+  EXPECT_EQ(launcher_.launches.back(), (Launch{LaunchKind::kOpenFile, folder + "sub/c.txt"}));
+  EXPECT_TRUE(boxes_.messages.empty());
+}
+
+TEST_F(ShellActionsTest, DoubleClickElsewhereAndSingleClicksOpenNothing) {
+  TForm1& form = Open();
+  Search(form, tree_.string());
+  const int row = RowOf("a b.txt");
+  for (const int col : {0, 3, 4, 5, 6, 7}) {
+    DoubleClickCell(col, row);
+    EXPECT_FALSE(GridDoubleClicked) << col;
+  }
+  // The title row is a header of its own; a double click there only fits a column.
+  QHeaderView* titles = form.StringGrid1->horizontalHeader();
+  for (const int col : {1, 2}) {
+    const int middle = titles->sectionViewportPosition(col) + titles->sectionSize(col) / 2;
+    DoubleClickAt(titles->viewport(), QPoint(middle, titles->height() / 2));
+  }
+  // Below the last row there is no cell.
+  DoubleClickAt(form.StringGrid1->viewport(),
+                QPoint(CellCentre(1, row).x(), form.StringGrid1->viewport()->height() - 2));
+  EXPECT_FALSE(GridDoubleClicked);
+  // Single clicks on the File and Folder cells.
+  for (const int col : {1, 2}) {
+    Mouse(form.StringGrid1->viewport(), QEvent::MouseButtonPress, CellCentre(col, row));
+    Mouse(form.StringGrid1->viewport(), QEvent::MouseButtonRelease, CellCentre(col, row));
+  }
+  EXPECT_TRUE(launcher_.launches.empty());
+}
+
+TEST_F(ShellActionsTest, ButtonsActOnTheCurrentRow) {
+  TForm1& form = Open();
+  Search(form, tree_.string());
+  const std::string folder = tree_.string() + "/";
+  SetCurrentRow(RowOf(kNames[1]));
+  form.Button6->click();
+  SetCurrentRow(RowOf("c.txt"));
+  form.Button5->click();
+  EXPECT_EQ(launcher_.launches,
+            (std::vector<Launch>{{LaunchKind::kOpenFile, folder + kNames[1]},
+                                 {LaunchKind::kShowInFileManager, folder + "sub/c.txt"}}));
+  EXPECT_TRUE(boxes_.messages.empty());
+}
+
+TEST_F(ShellActionsTest, NothingHappensWithoutDataRows) {
+  TForm1& form = Open();
+  for (const bool searched : {false, true}) {
+    if (searched) Search(form, (root_ / "missing").string());
+    form.Button6->click();
+    form.Button5->click();
+    form.StringGrid1DblClick();
+    EXPECT_FALSE(GridDoubleClicked);
+    DoubleClickAt(form.StringGrid1->viewport(), QPoint(20, 5));
+  }
+  EXPECT_TRUE(launcher_.launches.empty());
+  EXPECT_TRUE(boxes_.messages.empty());
+}
+
+TEST_F(ShellActionsTest, FileManagerErrorsAreShownAndTheFlagIsCleared) {
+  TForm1& form = Open();
+  Search(form, tree_.string());
+  launcher_.showError = "  no file manager\t";
+  SetCurrentRow(RowOf("c.txt"));
+  form.Button5->click();
+  DoubleClickCell(2, RowOf("c.txt"));
+  EXPECT_EQ(boxes_.messages,
+            (std::vector<QString>{"LaunchError. no file manager", "LaunchError. no file manager"}));
+  EXPECT_FALSE(GridDoubleClicked);
+  EXPECT_EQ(launcher_.launches.size(), 2u);
+}
+
+TEST_F(ShellActionsTest, PageButtonOpensTheProductPage) {
+  TForm1& form = Open();
+  form.BitBtn15->click();
+  EXPECT_EQ(
+      launcher_.launches,
+      (std::vector<Launch>{{LaunchKind::kOpenUrl, "https://korvexsoft.example/quarnfilesearch"}}));
+}
+
+// An empty base folder searches the working folder and gives relative paths; they reach the
+// launcher absolute, so "-dash.txt" cannot pass for an option.
+TEST_F(ShellActionsTest, RelativePathsReachTheLauncherAbsolute) {
+  const std::string before = std::filesystem::current_path().string();
+  ASSERT_EQ(chdir(tree_.c_str()), 0);
+  TForm1& form = Open();
+  Search(form, "");
+  ASSERT_EQ(std::string(form.ResultGrid.Cell(2, RowOf("-dash.txt"))), "");
+  DoubleClickCell(1, RowOf("-dash.txt"));
+  DoubleClickCell(2, RowOf("c.txt"));
+  SetCurrentRow(RowOf("-dash.txt"));
+  form.Button6->click();
+  form.Button5->click();
+  ASSERT_EQ(chdir(before.c_str()), 0);
+  const std::string folder = tree_.string() + "/";
+  EXPECT_EQ(launcher_.launches,
+            (std::vector<Launch>{{LaunchKind::kOpenFile, folder + "-dash.txt"},
+                                 {LaunchKind::kShowInFileManager, folder + "sub/c.txt"},
+                                 {LaunchKind::kOpenFile, folder + "-dash.txt"},
+                                 {LaunchKind::kShowInFileManager, folder + "-dash.txt"}}));
+}
+
+}  // namespace
+}  // namespace quarn
