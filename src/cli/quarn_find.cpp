@@ -1,7 +1,6 @@
 // quarn-find: runs the file search from the command line and prints the found files, one
 // path a line in walk order, or the cells of their result rows; optionally only the files
 // with given attributes or sizes, and sorted by a column of the result table.
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +24,7 @@
 #include "search/mask_list.h"
 #include "search/walk.h"
 #include "shell/locale_separators.h"
-#include "shell/posix_file_facts.h"
-#include "shell/posix_folder_source.h"
+#include "shell/sources.h"
 
 namespace quarn {
 namespace {
@@ -371,57 +370,55 @@ Request ParseCommandLine(int argc, char** argv) {
   return request;
 }
 
-// The facts of a found file, read relative to the folder the walk holds open.
-class OpenFolderFacts : public FileFactsSource {
- public:
-  explicit OpenFolderFacts(PosixFolderSource& folders) : folders_(folders) {}
-  FileFacts Read(std::string_view path) override {
-    return ReadFileFactsAt(AT_FDCWD, std::string(path).c_str());
-  }
-  FileFacts ReadAt(int folder, std::string_view name, std::string_view path) override {
-    (void)path;
-    return folders_.FactsAt(folder, name);
-  }
+// The platform's folder listing, and file facts read relative to the folder the walk holds
+// open, so no path is resolved again.
+struct Sources {
+  std::unique_ptr<FolderSource> folders = MakeFolderSource();
+  std::unique_ptr<FileFactsSource> facts = MakeFileFactsSource();
 
- private:
-  PosixFolderSource& folders_;
+  FileFacts FactsOf(const FoundFile& found) {
+    return facts->ReadAt(found.folder, found.name, found.path);
+  }
 };
 
 // True when the found file passes the request's filter (always when there is none).
-bool PassesRequestFilter(PosixFolderSource& source, const Request& request,
-                         const Separators& separators, const FoundFile& found) {
+bool PassesRequestFilter(Sources& source, const Request& request, const Separators& separators,
+                         const FoundFile& found) {
   if (!request.filtered) return true;
-  const FileFacts facts = source.FactsAt(found.folder, found.name);
+  const FileFacts facts = source.FactsOf(found);
   return PassesFilter(request.filter, MakeRowFacts(found.name, facts, separators));
 }
 
 // Prints the path of every found file (that passes the filter) as the walk reaches it.
-void PrintPaths(PosixFolderSource& source, const Request& request, const MaskList& masks,
+void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
                 const Separators& separators, OutputBuffer& out) {
-  SearchFolder(source, request.baseFolder, masks, request.recurse, [&](const FoundFile& found) {
-    if (!PassesRequestFilter(source, request, separators, found)) return;
-    out.Append(found.path);
-    out.EndRecord(request.terminator);
-  });
+  SearchFolder(*source.folders, request.baseFolder, masks, request.recurse,
+               [&](const FoundFile& found) {
+                 if (!PassesRequestFilter(source, request, separators, found)) return;
+                 out.Append(found.path);
+                 out.EndRecord(request.terminator);
+               });
 }
 
 // Prints the eight cell texts of every found file's row (that passes the filter),
 // tab-separated, numbered in walk order. The file is read relative to its open folder, so no
 // path is resolved again.
-void PrintRows(PosixFolderSource& source, const Request& request, const MaskList& masks,
+void PrintRows(Sources& source, const Request& request, const MaskList& masks,
                const Separators& separators, OutputBuffer& out) {
   int rowNumber = 0;
-  SearchFolder(source, request.baseFolder, masks, request.recurse, [&](const FoundFile& found) {
-    const FileFacts facts = source.FactsAt(found.folder, found.name);
-    const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
-    if (request.filtered && !PassesFilter(request.filter, rowFacts)) return;
-    const auto cells = MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
-    for (int column = 0; column < kResultColumnCount; ++column) {
-      if (column > 0) out.Append('\t');
-      out.Append(cells[column]);
-    }
-    out.EndRecord(request.terminator);
-  });
+  SearchFolder(*source.folders, request.baseFolder, masks, request.recurse,
+               [&](const FoundFile& found) {
+                 const FileFacts facts = source.FactsOf(found);
+                 const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
+                 if (request.filtered && !PassesFilter(request.filter, rowFacts)) return;
+                 const auto cells =
+                     MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
+                 for (int column = 0; column < kResultColumnCount; ++column) {
+                   if (column > 0) out.Append('\t');
+                   out.Append(cells[column]);
+                 }
+                 out.EndRecord(request.terminator);
+               });
 }
 
 std::string_view WithoutLeadingBlanks(std::string_view text) {
@@ -432,13 +429,12 @@ std::string_view WithoutLeadingBlanks(std::string_view text) {
 // Collects every found file (that passes the filter) into a result table, aligns the size
 // columns as the window does with a monospace font, sorts it by the requested column and
 // prints its rows (without the alignment blanks) or the paths in the sorted order.
-void PrintSorted(PosixFolderSource& source, const Request& request, const MaskList& masks,
+void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
                  const Separators& separators, OutputBuffer& out) {
   StringGrid grid(kResultColumnCount);
   {
-    OpenFolderFacts factsSource(source);
-    const FoundFilesWithFacts found =
-        CollectFilesWithFacts(source, factsSource, request.baseFolder, masks, request.recurse);
+    const FoundFilesWithFacts found = CollectFilesWithFacts(
+        *source.folders, *source.facts, request.baseFolder, masks, request.recurse);
     RowFilter filter;
     if (request.filtered) {
       filter = [&](const RowFacts& facts) { return PassesFilter(request.filter, facts); };
@@ -497,7 +493,7 @@ int Run(int argc, char** argv) {
     }
   }
 
-  PosixFolderSource source;
+  Sources source;
   OutputBuffer out(STDOUT_FILENO);
   if (request.sortColumn != 0) {
     PrintSorted(source, request, masks, separators, out);
