@@ -140,7 +140,7 @@ EOF
 if [ -x "$grid_bench" ]; then
   echo
   echo "== window table (quarn-grid-bench, offscreen)"
-  bfs_printf_s="$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(next(x["median"] for x in r if x["command"].startswith("bfs")))' "$out/rows.json")"
+  bfs_printf_s="$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(next(x["median"] for x in r if "bfs" in x["command"].split()[0]))' "$out/rows.json")"
   "$grid_bench" "$tree" | tee "$out/grid.txt"
   python3 - "$out/grid.txt" "$bfs_printf_s" <<'EOF2'
 import re, sys
