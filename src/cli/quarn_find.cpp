@@ -102,6 +102,7 @@ class OutputBuffer {
   ~OutputBuffer() { Flush(); }
 
   void Append(std::string_view text) {
+    if (text.empty()) return;  // an empty view may have no data at all
     if (text.size() > kCapacity - used_) {
       Flush();
       if (text.size() >= kCapacity) {
