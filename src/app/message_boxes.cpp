@@ -13,6 +13,8 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& text,
   QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons,
                   QApplication::activeWindow());
   box.setDefaultButton(QMessageBox::Ok);
+  // Escape and the close box mean OK: only a press of Cancel may end the program.
+  box.setEscapeButton(QMessageBox::Ok);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

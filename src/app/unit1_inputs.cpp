@@ -1,21 +1,12 @@
-// The main window's inputs: base folder, masks, volume buttons, and the search run.
-#include <QApplication>
+// The main window's inputs: base folder, masks and volume buttons.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <exception>
-#include <memory>
 
 #include "app/Unit1.h"
 #include "app/about.h"
 #include "app/directory_edit.h"
-#include "app/message_boxes.h"
-#include "app/unit1_internal.h"
-#include "results/column_sort.h"
-#include "results/result_rows.h"
-#include "search/mask_list.h"
-#include "shell/sources.h"
 #include "shell/user_folders.h"
 
 namespace quarn {
@@ -92,44 +83,6 @@ void CreateDriveButtons() {
     DriveButtons[k] = button;
     left += width + 1;
   }
-}
-
-void TForm1::BitBtn1Click() {
-  const QString savedCaption = windowTitle();
-  setWindowTitle(QStringLiteral("Searching..."));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  ChangeResultRows([this] { ResultGrid.SetRowCount(ResultGrid.FixedRows()); });
-  CheckBox2->setChecked(false);
-  UpdateFilterControls();
-  const bool recurse = CheckBox1->isChecked();
-  const std::string maskListText = TrimControlChars(Edit1->text()).toStdString();
-  const std::string baseFolder = TrimControlChars(DirectoryEdit1->Text()).toStdString();
-  FoundFilesWithFacts found;
-  try {
-    const MaskList masks = ParseMaskList(maskListText);
-    // Each file's facts are read as the walk reaches it, relative to its open folder, so the
-    // fill after the search needs no second look-up by path.
-    const std::unique_ptr<FolderSource> folders = MakeFolderSource();
-    const std::unique_ptr<FileFactsSource> facts = MakeFileFactsSource();
-    found = CollectFilesWithFacts(*folders, *facts, baseFolder, masks, recurse);
-  } catch (const std::exception& error) {
-    // FoundFiles and the table keep what they hold; the window is usable again.
-    setWindowTitle(savedCaption);
-    RestoreDefaultCursor();
-    ReportUnhandledError(QString::fromStdString(error.what()));
-    return;
-  }
-  FoundFiles = std::move(found.paths);
-  FillResultGridFrom(true, &found.facts);
-  found.facts = {};
-  setWindowTitle(savedCaption);
-  RestoreDefaultCursor();
-  SortColumn = 2;
-  SortDirection = -1;
-  // The Folder title is marked ascending although the direction reads descending: the rows
-  // stand in walk order, which lists each folder's files together.
-  MarkSortedColumn(ResultGrid, SortColumn, 1);
-  TitlesChanged();
 }
 
 void TForm1::BitBtn3Click() {

@@ -57,12 +57,17 @@ std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource&
 
 FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, FileFactsSource& factsSource,
                                           std::string_view baseFolder, const MaskList& masks,
-                                          bool recurse) {
+                                          bool recurse, std::atomic<std::size_t>* foundCount,
+                                          const WalkStop* stop) {
   FoundFilesWithFacts found;
-  SearchFolder(source, baseFolder, masks, recurse, [&](const FoundFile& file) {
-    found.paths.Add(FolderOf(file), file.name);
-    found.facts.push_back(factsSource.ReadAt(file.folder, file.name, file.path));
-  });
+  SearchFolder(
+      source, baseFolder, masks, recurse,
+      [&](const FoundFile& file) {
+        found.paths.Add(FolderOf(file), file.name);
+        found.facts.push_back(factsSource.ReadAt(file.folder, file.name, file.path));
+        if (foundCount) foundCount->store(found.paths.size(), std::memory_order_relaxed);
+      },
+      stop);
   return found;
 }
 

@@ -1,6 +1,7 @@
 // Filling the result grid from the found paths.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "search/folder_source.h"
 #include "search/mask_list.h"
 #include "search/path_list.h"
+#include "search/walk.h"
 
 namespace quarn {
 
@@ -43,10 +45,13 @@ struct FoundFilesWithFacts {
   std::vector<FileFacts> facts;
 };
 
-// Walks `baseFolder` like SearchFolder and reads each matching file's facts on the way.
+// Walks `baseFolder` like SearchFolder and reads each matching file's facts on the way. With
+// `found` set, the number of files found so far is counted there (for another thread to show);
+// `stop` can end the walk early, keeping what was found.
 FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, FileFactsSource& factsSource,
                                           std::string_view baseFolder, const MaskList& masks,
-                                          bool recurse);
+                                          bool recurse, std::atomic<std::size_t>* found = nullptr,
+                                          const WalkStop* stop = nullptr);
 
 // The count label's text, e.g. "125            in grid: 17".
 std::string CountLabelText(std::size_t foundCount, int rowsWritten);

@@ -42,8 +42,8 @@ struct Level {
 class Walker {
  public:
   Walker(FolderSource& source, const MaskList& masks, bool recurse,
-         const std::function<void(const FoundFile&)>& sink)
-      : source_(source), masks_(masks), recurse_(recurse), sink_(sink) {
+         const std::function<void(const FoundFile&)>& sink, const WalkStop* stop)
+      : source_(source), masks_(masks), recurse_(recurse), sink_(sink), stop_(stop) {
     // Built once so that listing a folder allocates nothing for the visitor.
     visit_ = [this](const FolderEntry& entry) { Visit(entry); };
   }
@@ -65,7 +65,7 @@ class Walker {
     const FolderHandle base = source_.OpenBase(path_);
     if (base < 0) return;
     Enter(base, std::nullopt);
-    while (!levels_.empty()) {
+    while (!levels_.empty() && !Stopped()) {
       Level& level = levels_.back();
       // The subfolders of the innermost level are always the tail of subfolders_.
       if (level.nextSubfolder == subfolders_.size()) {
@@ -113,8 +113,10 @@ class Walker {
     source_.Close(handle);
   }
 
+  bool Stopped() const { return stop_ && stop_->Requested(); }
+
   void Visit(const FolderEntry& entry) {
-    if (IsSkippedName(entry.name)) return;
+    if (IsSkippedName(entry.name) || Stopped()) return;
     const Level& level = levels_.back();
     if (entry.kind == EntryKind::kFile) {
       if (!MaskListMatches(masks_, entry.name)) return;
@@ -143,6 +145,7 @@ class Walker {
   const MaskList& masks_;
   const bool recurse_;
   const std::function<void(const FoundFile&)>& sink_;
+  const WalkStop* stop_;
   std::function<void(const FolderEntry&)> visit_;
   std::string path_;                   // the current folder's path, grown and cut back
   std::string names_;                  // names of the remembered subfolders, stack-wise
@@ -160,8 +163,9 @@ std::string NormaliseBaseFolder(std::string_view baseFolder) {
 }
 
 void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
-                  bool recurse, const std::function<void(const FoundFile&)>& sink) {
-  Walker walker(source, masks, recurse, sink);
+                  bool recurse, const std::function<void(const FoundFile&)>& sink,
+                  const WalkStop* stop) {
+  Walker walker(source, masks, recurse, sink, stop);
   walker.Run(baseFolder);
 }
 

@@ -1,6 +1,7 @@
 // The file walk: every file under a base folder whose name matches a mask list.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,13 +25,28 @@ inline std::string_view FolderOf(const FoundFile& file) {
   return file.path.substr(0, file.path.size() - file.name.size());
 }
 
+// Lets another thread end a walk early: once Stop() is called the walk lists no further folder
+// and hands no further file to its sink.
+class WalkStop {
+ public:
+  // Asks the walk to end; safe from any thread.
+  void Stop() { stopped_.store(true, std::memory_order_relaxed); }
+  // True once Stop() was called.
+  bool Requested() const { return stopped_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> stopped_{false};
+};
+
 // Appends "/" to a non-empty base folder that does not end in one.
 std::string NormaliseBaseFolder(std::string_view baseFolder);
 
 // Walks `baseFolder` depth first (files of a folder, then its subfolders, each in listing
-// order) and hands every file that `masks` accept to `sink`.
+// order) and hands every file that `masks` accept to `sink`; `stop`, when given, can end it
+// early.
 void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
-                  bool recurse, const std::function<void(const FoundFile&)>& sink);
+                  bool recurse, const std::function<void(const FoundFile&)>& sink,
+                  const WalkStop* stop = nullptr);
 
 // Parses `maskListText` (throws MaskError before listing anything) and returns the paths of
 // the matching files in walk order.

@@ -525,14 +525,12 @@ TEST_F(SortedTableTest, MaskErrorAfterAFilteredSearchKeepsTheRefilledResultAndTh
 
   Search(form, tree_, "[abc");
   ASSERT_EQ(boxes_.errors.size(), 1u);
-  // Unchecking "Use filter" inside the run refilled every previous file, in walk order.
-  std::vector<QString> names;
-  for (const std::string& path : before) {
-    names.push_back(QString::fromStdString(fs::path(path).filename().string()));
-  }
-  EXPECT_EQ(Column(1), names);
-  EXPECT_EQ(Column(0), Numbers(2));
-  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 2));
+  // The mask list is checked before anything changes: the filtered table, its label, the
+  // filter box and the sort marks stay exactly as they were.
+  EXPECT_EQ(FoundFiles, before);
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 0));
+  EXPECT_TRUE(form.CheckBox2->isChecked());
   EXPECT_EQ(Titles(), titles);
   EXPECT_EQ(SortColumn, 1);
   EXPECT_EQ(SortDirection, -1);

@@ -135,8 +135,9 @@ TEST_F(SearchRunTest, MaskErrorShowsTheStandardErrorBoxAndKeepsFoundFiles) {
             "Press OK to ignore and risk data corruption.\n"
             "Press Cancel to kill the program.");
   EXPECT_EQ(FoundFiles, before);
-  // The table stays as the run left it before the walk: the title row alone.
-  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  // The mask list is checked before the table is emptied: the previous result stays shown.
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 2);
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 2));
   EXPECT_FALSE(form.CheckBox2->isChecked());
   EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);

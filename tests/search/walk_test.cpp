@@ -258,5 +258,28 @@ TEST(WalkTest, ClosesEveryFolderWhenTheSinkThrows) {
                std::runtime_error);
 }
 
+TEST(WalkTest, StopEndsTheWalkAtOnceAndClosesEveryFolder) {
+  FakeSource source("T", SampleTree());
+  const Paths all = CollectMatchingFiles(source, "T", "", true).Paths();
+  ASSERT_GT(all.size(), 2u);
+  for (std::size_t stopAfter : {std::size_t{0}, std::size_t{1}, all.size() - 1}) {
+    SCOPED_TRACE(stopAfter);
+    FakeSource fresh("T", SampleTree());
+    WalkStop stop;
+    if (stopAfter == 0) stop.Stop();
+    Paths found;
+    SearchFolder(
+        fresh, "T", ParseMaskList(""), true,
+        [&](const FoundFile& file) {
+          found.emplace_back(file.path);
+          if (found.size() == stopAfter) stop.Stop();
+        },
+        &stop);
+    // The files before the stop, in walk order, and not one more; the fake checks that no
+    // folder stays open.
+    EXPECT_EQ(found, Paths(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(stopAfter)));
+  }
+}
+
 }  // namespace
 }  // namespace quarn

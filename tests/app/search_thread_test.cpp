@@ -1,0 +1,160 @@
+// "Start search" with the walk on its own thread: painting and counting during the walk,
+// Escape, dropped input, closing during a run, and the mask error that changes nothing.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "main_window_fixture.h"
+#include "results/result_rows.h"
+#include "shell/sources.h"
+
+namespace quarn {
+namespace {
+
+// A listing of `folders` subfolders of the base "SLOW", each holding one file, that takes
+// `delay` per folder; it counts how often a walk began. Shared with the test, as a walk may
+// outlive a closed window.
+struct SlowTree {
+  int folders = 200;
+  std::chrono::milliseconds delay{5};
+  std::atomic<int> walks{0};
+};
+
+class SlowSource : public FolderSource {
+ public:
+  explicit SlowSource(std::shared_ptr<SlowTree> tree) : tree_(std::move(tree)) {}
+
+  FolderHandle OpenBase(const std::string& path) override {
+    if (path != "SLOW/") return -1;
+    ++tree_->walks;
+    return 0;
+  }
+  FolderHandle OpenChild(FolderHandle, std::string_view name) override {
+    return 1 + std::stoi(std::string(name.substr(1)));
+  }
+  void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override {
+    std::this_thread::sleep_for(tree_->delay);
+    if (folder == 0) {
+      for (int k = 0; k < tree_->folders; ++k) {
+        const std::string name = "d" + std::to_string(k);
+        visit(FolderEntry{name, EntryKind::kFolder, {}, false});
+      }
+    } else {
+      const std::string name = "f" + std::to_string(folder) + ".txt";
+      visit(FolderEntry{name, EntryKind::kFile, {}, false});
+    }
+  }
+  FolderId Identity(FolderHandle folder) override {
+    return {1, static_cast<std::uint64_t>(folder)};
+  }
+  void Close(FolderHandle) override {}
+
+ private:
+  std::shared_ptr<SlowTree> tree_;
+};
+
+class SearchThreadTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    FolderSourceFactory = [tree = tree_] { return std::make_unique<SlowSource>(tree); };
+  }
+  void TearDown() override {
+    FolderSourceFactory = MakeFolderSource;
+    MainWindowTest::TearDown();
+  }
+
+  // Presses "Start search" on the slow tree; `during` runs on the window's thread after
+  // `after` while the walk goes on.
+  void SearchSlowTree(TForm1& form, int after, const std::function<void()>& during) {
+    form.DirectoryEdit1->SetText(QStringLiteral("SLOW"));
+    form.Edit1->setText(QString());
+    QTimer::singleShot(after, &form, during);
+    form.BitBtn1->click();
+  }
+
+  std::shared_ptr<SlowTree> tree_ = std::make_shared<SlowTree>();
+};
+
+TEST_F(SearchThreadTest, WindowPaintsAndCountsDuringTheWalkAndEscapeKeepsWhatWasFound) {
+  TForm1& form = Open();
+  int paints = 0;
+  QString countShown;
+  bool searching = false;
+  SearchSlowTree(form, 400, [&] {
+    searching = form.SearchRunning() && form.windowTitle() == "Searching...";
+    countShown = form.Label14->text();
+    // The window's thread is free: a repaint asked for now happens now.
+    struct PaintCounter : QObject {
+      int* paints;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++*paints;
+        return false;
+      }
+    } filter;
+    filter.paints = &paints;
+    form.Label14->installEventFilter(&filter);
+    form.Label14->repaint();
+    form.Label14->removeEventFilter(&filter);
+    QTest::keyClick(&form, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(searching);
+  EXPECT_GT(paints, 0);
+  EXPECT_GT(countShown.toInt(), 0) << countShown.toStdString();
+  // Stopped early: some files, not all, and the run finished its steps with them.
+  EXPECT_GT(FoundFiles.size(), 0u);
+  EXPECT_LT(FoundFiles.size(), static_cast<std::size_t>(tree_->folders));
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), static_cast<int>(FoundFiles.size()));
+  EXPECT_EQ(form.Label14->text().toStdString(),
+            CountLabelText(FoundFiles.size(), static_cast<int>(FoundFiles.size())));
+  EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25B2"));
+  EXPECT_FALSE(form.SearchRunning());
+}
+
+TEST_F(SearchThreadTest, InputDuringARunIsDroppedNotQueued) {
+  tree_->folders = 60;
+  TForm1& form = Open();
+  SearchSlowTree(form, 50, [&] {
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QTest::keyClicks(form.Edit1, "typed");
+    form.BitBtn1->click();  // a press that reaches the handler itself starts nothing either
+  });
+  QTest::qWait(50);  // anything queued would run now
+  EXPECT_EQ(tree_->walks.load(), 1);
+  EXPECT_EQ(form.Edit1->text(), "");
+  EXPECT_EQ(FoundFiles.size(), 60u);  // the walk ran to its end
+}
+
+TEST_F(SearchThreadTest, ClosingDuringARunReturnsAtOnce) {
+  tree_->folders = 100000;  // far longer than the test
+  TForm1& form = Open();
+  SearchSlowTree(form, 100, [&] { form.close(); });
+  // The run returned without the walk's result; the walk ends on its own.
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.SearchRunning());
+  EXPECT_TRUE(FoundFiles.empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtMessageBoxesTest, EscapeInTheStandardErrorBoxMeansOk) {
+  SetMessageBoxes(nullptr);
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    answered = true;
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(Messages().ShowStandardError(QStringLiteral("Broken.")));
+  EXPECT_TRUE(answered);
+}
+
+}  // namespace
+}  // namespace quarn
