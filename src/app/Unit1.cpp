@@ -193,6 +193,8 @@ TForm1::TForm1() : ResultGrid(kResultColumnCount) {
     move(available.x() + (available.width() - kDesignSize.width()) / 2,
          available.y() + (available.height() - kDesignSize.height()) / 2);
   }
+  setMinimumSize(MinimumWindowSize());
+  InstallKeyboard();
 }
 
 TForm1::~TForm1() {

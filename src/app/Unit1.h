@@ -124,6 +124,20 @@ class TForm1 : public QWidget {
   // True when the grid has data rows and its current row is one of them.
   bool HasCurrentDataRow() const;
 
+  // Keyboard and window (unit1_keyboard.cpp)
+  // Return and keypad Enter in the mask and base-folder boxes press "Start search"; on a
+  // focused push button they press that button. Called once the controls exist.
+  void InstallKeyboard();
+  // The smallest window at which the controls above the grid show whole and the grid keeps a
+  // few rows above the bottom buttons; lays the controls out for the current size first.
+  QSize MinimumWindowSize();
+  // The base folder named by the program's arguments (program name first, Qt's options
+  // already taken out): the first argument, a path made absolute or a local file:// URI;
+  // empty when there is none.
+  static QString StartFolderFromArguments(const QStringList& arguments);
+  // Sets the base folder named by the program's arguments; without one it stays as it is.
+  void ApplyStartArguments(const QStringList& arguments);
+
   // Enables or disables the size condition's list, value box and unit list together.
   void SetSizeControlsEnabled(bool enabled);
   // Shows the grid's column widths in the table view.

@@ -1,4 +1,5 @@
 // The program body: the application object, the three windows in order, the message loop.
+// `quarn [FOLDER]` starts with FOLDER (a path or a file:// URI) as the base folder.
 #include <QApplication>
 #include <clocale>
 #include <memory>
@@ -17,6 +18,8 @@ int main(int argc, char* argv[]) {
   auto form1 = std::make_unique<quarn::TForm1>();
   auto form2 = std::make_unique<quarn::TForm2>();
   auto form3 = std::make_unique<quarn::TForm3>();
+  // QApplication has taken its own options (-platform and the like) out of the arguments.
+  form1->ApplyStartArguments(QApplication::arguments());
   form1->showMaximized();
   return application.exec();
 }
