@@ -4,10 +4,12 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "results/string_grid.h"
+#include "search/folder_source.h"
 #include "search/path_list.h"
 #include "shell/locale_separators.h"
 
@@ -23,6 +25,7 @@ namespace quarn {
 class DirectoryEdit;
 class FloatSpinEdit;
 class StringGridModel;
+struct SearchJob;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -54,6 +57,8 @@ extern int SortColumn;
 extern int SortDirection;
 // The locale's separators, read once by the program body before the windows are created.
 extern LocaleSeparators ProgramSeparators;
+// Makes the folder listing of a search; tests put a fake listing in place.
+extern std::function<std::unique_ptr<FolderSource>()> FolderSourceFactory;
 // Lists the volumes for the volume buttons; tests put a fixed list in place.
 extern std::function<std::vector<std::string>()> VolumeSource;
 
@@ -201,10 +206,18 @@ class TForm1 : public QWidget {
   // The table model that shows ResultGrid in StringGrid1.
   StringGridModel* ResultModel;
 
+  // True while "Start search" walks the folders.
+  bool SearchRunning() const;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Closing during a search ends the program without waiting for the walk.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  std::shared_ptr<SearchJob> runningSearch_;  // the search under way, if any
+  bool closedDuringSearch_ = false;
+
   void CreateControls();
   void CreateResultGrid();
   void SetTabOrder();
