@@ -9,6 +9,9 @@ class QLabel;
 
 namespace quarn {
 
+// Makes a label as wide as its text.
+void FitLabelToText(QLabel* label);
+
 // Sets the screen cursor back to the default, whatever was stacked before.
 void RestoreDefaultCursor();
 

@@ -75,11 +75,11 @@ void FitAndPadResultColumns(StringGrid& grid, const TextWidth& width) {
   PadColumnCells(grid, kColSizeMb, kPadRight, width);
 }
 
+}  // namespace
+
 void FitLabelToText(QLabel* label) {
   label->resize(label->sizeHint().width(), label->height());
 }
-
-}  // namespace
 
 void RestoreDefaultCursor() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

@@ -90,10 +90,6 @@ class SearchInputGuard : public QObject {
   SearchJob& job_;
 };
 
-void FitLabelWidth(QLabel* label) {
-  label->resize(label->sizeHint().width(), label->height());
-}
-
 }  // namespace
 
 bool TForm1::SearchRunning() const {
@@ -154,7 +150,7 @@ void TForm1::BitBtn1Click() {
       if (++polls % kCountEveryPolls == 0 && found != shown) {
         shown = found;
         Label14->setText(QString::number(found));
-        FitLabelWidth(Label14);
+        FitLabelToText(Label14);
       }
     });
     poll.start(kPollMilliseconds);
