@@ -379,6 +379,7 @@ void TForm1::CreateResultGrid() {
   connect(titles, &QHeaderView::sectionClicked, this,
           [this](int col) { StringGrid1HeaderClick(true, col); });
   InstallGridMouseUp();
+  InstallResultActions();
 }
 
 void TForm1::SetTabOrder() {

@@ -153,6 +153,18 @@ class TForm1 : public QWidget {
   // was while its row still exists.
   void ChangeResultRows(const std::function<void()>& change);
 
+  // Actions on the result table (unit1_result_actions.cpp)
+  // Connects the grid's context menu, Ctrl+C, Enter and the dragging of rows out of it.
+  void InstallResultActions();
+  // Adds the context menu's actions for grid row `row` to `menu`; none unless it is a data row.
+  void AddResultRowActions(QWidget& menu, int row);
+  // Copies the full paths of the rows of the selected cells, each once in row order, a line each.
+  void CopySelectedPaths();
+  // "Save list as CSV...": asks for a file and writes the table to it as CSV.
+  void SaveResultListAsCsv();
+  // Asks for the file "Save list as CSV..." writes; empty when cancelled. Tests replace it.
+  static std::function<QString(QWidget* parent)> AskCsvFileName;
+
   QLabel* Label1;
   DirectoryEdit* DirectoryEdit1;
   QPushButton* Button2;

@@ -1,8 +1,19 @@
 // The table model over the result StringGrid.
 #include "app/string_grid_model.h"
 
+#include <QMimeData>
+#include <algorithm>
+#include <vector>
+
+#include "shell/launcher.h"
+
 namespace quarn {
 namespace {
+
+constexpr int kFileColumn = 1;
+constexpr int kFolderColumn = 2;
+const QString kUriListType = QStringLiteral("text/uri-list");
+const QString kTextType = QStringLiteral("text/plain");
 
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -32,7 +43,52 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                         : Qt::NoItemFlags;
+}
+
+QStringList StringGridModel::mimeTypes() const {
+  return {kUriListType, kTextType};
+}
+
+QMimeData* StringGridModel::mimeData(const QModelIndexList& indexes) const {
+  std::vector<int> rows;
+  rows.reserve(static_cast<std::size_t>(indexes.size()));
+  for (const QModelIndex& index : indexes) {
+    if (index.isValid() && index.model() == this) rows.push_back(index.row() + grid_.FixedRows());
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return nullptr;
+  // Lines of a URI list end in CRLF; the text has no line end after its last path, so that
+  // a terminal does not run what it receives.
+  const std::string workingFolder = CurrentWorkingFolder();
+  QByteArray uris;
+  std::string paths;
+  for (const int row : rows) {
+    const std::string path = FullPath(row, workingFolder);
+    if (row != rows.front()) paths.push_back('\n');
+    paths += path;
+    const std::string uri = FileUri(path);
+    uris.append(uri.data(), static_cast<qsizetype>(uri.size()));
+    uris.append("\r\n");
+  }
+  auto* data = new QMimeData;
+  data->setData(kUriListType, uris);
+  // A text flavour holds characters only: bytes that are not UTF-8 become replacement
+  // characters there, while the URIs keep them.
+  data->setText(Text(paths));
+  return data;
+}
+
+std::string StringGridModel::FullPath(int row) const {
+  return FullPath(row, CurrentWorkingFolder());
+}
+
+std::string StringGridModel::FullPath(int row, std::string_view workingFolder) const {
+  const std::string path =
+      std::string(grid_.Cell(kFolderColumn, row)) + std::string(grid_.Cell(kFileColumn, row));
+  return AbsoluteLaunchPath(path, workingFolder);
 }
 
 void StringGridModel::TitlesChanged() {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <string>
+#include <string_view>
 
 #include "results/string_grid.h"
 
@@ -21,6 +23,15 @@ class StringGridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // The formats a drag of rows carries: file URIs and the paths as text.
+  QStringList mimeTypes() const override;
+  // The rows of `indexes` (each once, in row order) as "text/uri-list" (file URIs, bytes
+  // percent-encoded) and as text, the full paths one a line.
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+
+  // The full path of grid row `row`: its Folder and File cells, as bytes, made absolute
+  // against the working folder.
+  std::string FullPath(int row) const;
 
   // Call before the grid's rows change wholesale.
   void BeginGridChange() { beginResetModel(); }
@@ -30,6 +41,9 @@ class StringGridModel : public QAbstractTableModel {
   void TitlesChanged();
 
  private:
+  // FullPath against the given working folder, read once for many rows.
+  std::string FullPath(int row, std::string_view workingFolder) const;
+
   StringGrid& grid_;
 };
 

@@ -1,0 +1,410 @@
+// The result table's actions: its context menu, Ctrl+C, Enter, the data of a drag of rows,
+// and "Save list as CSV..." read back by Python's csv module.
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "app/string_grid_model.h"
+#include "main_window_fixture.h"
+#include "recording_launcher.h"
+#include "shell/launcher.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names with the characters CSV must quote, non-ASCII text and bytes that are not UTF-8.
+constexpr const char* kNames[] = {"a,b.txt",
+                                  "say \"hi\".txt",
+                                  "line\nbreak.txt",
+                                  "carriage\rreturn.txt",
+                                  "caf\xc3\xa9 \xe2\x82\xac.txt",
+                                  "\xff\xfe not utf8.bin",
+                                  "plain.txt"};
+
+// Reads a CSV file with Python's csv module (strict) and writes its records back as bytes:
+// fields separated by 0x1F, records ended by 0x1E.
+constexpr const char* kReadCsvScript = R"(
+import csv, sys
+with open(sys.argv[1], newline='', encoding='utf-8', errors='surrogateescape') as f:
+    rows = list(csv.reader(f, strict=True))
+for row in rows:
+    sys.stdout.buffer.write(b'\x1f'.join(x.encode('utf-8', 'surrogateescape') for x in row))
+    sys.stdout.buffer.write(b'\x1e')
+)";
+
+// `bytes` split at every `separator`; a trailing separator ends the last part.
+std::vector<std::string> Split(const std::string& bytes, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find(separator, start);
+    if (end == std::string::npos) end = bytes.size();
+    parts.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+class ResultActionsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    tree_ = root_ / "tree";
+    for (const char* name : kNames) MakeFile(tree_ / name, "hello");
+    MakeFile(tree_ / "sub" / "c.txt", std::string(1234567, 'x'));
+    folder_ = tree_.string() + "/";
+    savedDialog_ = TForm1::AskCsvFileName;
+    TForm1::AskCsvFileName = [this](QWidget* parent) {
+      dialogParents_.push_back(parent);
+      return csvAnswer_;
+    };
+  }
+
+  void TearDown() override {
+    TForm1::AskCsvFileName = savedDialog_;
+    MainWindowTest::TearDown();
+  }
+
+  // Opens the window and searches the tree (every file, subfolders included).
+  TForm1& OpenAndSearch() {
+    TForm1& form = Open();
+    form.DirectoryEdit1->SetText(QString::fromStdString(tree_.string()));
+    form.Edit1->setText(QString());
+    form.BitBtn1->click();
+    return form;
+  }
+
+  // The grid row whose File cell is `name` (bytes); -1 when none.
+  int RowOf(const std::string& name) {
+    const StringGrid& grid = form_->ResultGrid;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+      if (std::string(grid.Cell(1, row)) == name) return row;
+    }
+    return -1;
+  }
+
+  // The model index of grid cell (`col`, `row`).
+  QModelIndex Index(int col, int row) { return form_->StringGrid1->model()->index(row - 1, col); }
+
+  // The actions of the context menu for grid row `row`, by text, separators left out.
+  std::map<QString, QAction*> MenuActions(QMenu& menu, int row) {
+    form_->AddResultRowActions(menu, row);
+    std::map<QString, QAction*> actions;
+    for (QAction* action : menu.actions()) {
+      if (!action->isSeparator()) actions[action->text()] = action;
+    }
+    return actions;
+  }
+
+  // Sends a context menu request by mouse at `at` to `target`; returns the texts of the menu
+  // that opened (closed again at once), empty when none opened.
+  static QStringList MenuShownFor(QWidget* target, QPoint at) {
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        for (QAction* action : popup->actions()) {
+          if (!action->isSeparator()) texts.push_back(action->text());
+        }
+        popup->close();
+      }
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &request);
+    QApplication::processEvents();
+    return texts;
+  }
+
+  // Sends a key press to the grid.
+  void PressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(form_->StringGrid1, &press);
+  }
+
+  static QByteArray Bytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+  }
+  static QString Utf8(const std::string& text) { return QString::fromUtf8(Bytes(text)); }
+
+  // Reads the CSV file `path` back through Python's csv module.
+  static std::vector<std::vector<std::string>> ReadCsvWithPython(const fs::path& path) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(kReadCsvScript),
+                  QString::fromStdString(path.string())});
+    EXPECT_TRUE(python.waitForFinished(-1));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& record : Split(python.readAllStandardOutput().toStdString(), '\x1e')) {
+      rows.push_back(Split(record, '\x1f'));
+      rows.back().resize(8);  // trailing empty fields
+    }
+    return rows;
+  }
+
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  ScopedRecordingLauncher launcher_;
+  fs::path tree_;
+  std::string folder_;
+  QString csvAnswer_;
+  std::vector<QWidget*> dialogParents_;
+  std::function<QString(QWidget*)> savedDialog_;
+};
+
+TEST_F(ResultActionsTest, MenuActionsActOnTheirRow) {
+  TForm1& form = OpenAndSearch();
+  const std::string badName = "\xff\xfe not utf8.bin";
+  for (const std::string& name : {badName, std::string("line\nbreak.txt")}) {
+    SCOPED_TRACE(name);
+    const int row = RowOf(name);
+    ASSERT_GT(row, 0);
+    // The current cell stands on another row: the menu's row counts.
+    form.StringGrid1->setCurrentIndex(Index(4, RowOf("plain.txt")));
+    QMenu menu;
+    std::map<QString, QAction*> actions = MenuActions(menu, row);
+    ASSERT_EQ(actions.size(), 6u);
+    for (const char* text : {"Open", "Show in folder", "Copy path", "Copy name", "Copy folder",
+                             "Save list as CSV..."}) {
+      ASSERT_TRUE(actions.count(QString::fromLatin1(text))) << text;
+    }
+    const std::string path = folder_ + name;
+    launcher_.launches.clear();
+    actions["Open"]->trigger();
+    actions["Show in folder"]->trigger();
+    EXPECT_EQ(launcher_.launches, (std::vector<Launch>{{LaunchKind::kOpenFile, path},
+                                                       {LaunchKind::kShowInFileManager, path}}));
+
+    const QMimeData* clip = nullptr;
+    actions["Copy path"]->trigger();
+    clip = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(clip->text(), Utf8(path));
+    EXPECT_EQ(clip->data("text/uri-list"), Bytes(FileUri(path) + "\r\n"));
+
+    actions["Copy name"]->trigger();
+    clip = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(clip->text(), Utf8(name));
+    EXPECT_FALSE(clip->hasUrls());
+
+    actions["Copy folder"]->trigger();
+    clip = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(clip->text(), Utf8(folder_));
+    EXPECT_EQ(clip->data("text/uri-list"), Bytes(FileUri(folder_) + "\r\n"));
+  }
+  // The bytes that are not UTF-8 reach the URI list percent-encoded.
+  QMenu menu;
+  MenuActions(menu, RowOf(badName))["Copy path"]->trigger();
+  EXPECT_TRUE(QGuiApplication::clipboard()
+                  ->mimeData()
+                  ->data("text/uri-list")
+                  .endsWith("/tree/%FF%FE%20not%20utf8.bin\r\n"));
+  EXPECT_TRUE(boxes_.messages.empty());
+}
+
+TEST_F(ResultActionsTest, MenuActionsInASubfolderAndShowErrors) {
+  TForm1& form = OpenAndSearch();
+  QMenu menu;
+  std::map<QString, QAction*> actions = MenuActions(menu, RowOf("c.txt"));
+  actions["Copy folder"]->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Utf8(folder_ + "sub/"));
+  launcher_.showError = "no file manager";
+  actions["Show in folder"]->trigger();
+  EXPECT_EQ(boxes_.messages, (std::vector<QString>{"LaunchError. no file manager"}));
+  EXPECT_EQ(launcher_.launches,
+            (std::vector<Launch>{{LaunchKind::kShowInFileManager, folder_ + "sub/c.txt"}}));
+  // The action made its row current, the selection aside.
+  EXPECT_EQ(form.ResultGrid.CurrentRow(), RowOf("c.txt"));
+}
+
+TEST_F(ResultActionsTest, MenuOnlyOnDataCells) {
+  TForm1& form = Open();
+  QTableView* grid = form.StringGrid1;
+  // No data rows: no menu anywhere, no actions for the title row.
+  EXPECT_TRUE(MenuShownFor(grid->viewport(), QPoint(20, 5)).isEmpty());
+  QMenu empty;
+  EXPECT_TRUE(MenuActions(empty, 0).empty());
+  EXPECT_TRUE(MenuActions(empty, 1).empty());
+
+  form.DirectoryEdit1->SetText(QString::fromStdString(tree_.string()));
+  form.Edit1->setText(QString());
+  form.BitBtn1->click();
+  const int last = form.ResultGrid.RowCount() - 1;
+  EXPECT_TRUE(MenuActions(empty, 0).empty());
+  EXPECT_TRUE(MenuActions(empty, last + 1).empty());
+  grid->scrollTo(Index(1, 1));
+  const QPoint cell = grid->visualRect(Index(1, 1)).center();
+  EXPECT_EQ(MenuShownFor(grid->viewport(), cell),
+            (QStringList{"Open", "Show in folder", "Copy path", "Copy name", "Copy folder",
+                         "Save list as CSV..."}));
+  QHeaderView* titles = grid->horizontalHeader();
+  EXPECT_TRUE(MenuShownFor(titles->viewport(), QPoint(cell.x(), titles->height() / 2)).isEmpty());
+  grid->resize(grid->width(), 2000);  // room below the last row
+  const QPoint below(cell.x(), grid->visualRect(Index(1, last)).bottom() + 20);
+  EXPECT_TRUE(MenuShownFor(grid->viewport(), below).isEmpty());
+  EXPECT_TRUE(launcher_.launches.empty());
+}
+
+TEST_F(ResultActionsTest, CtrlCCopiesEachSelectedRowOnceInRowOrder) {
+  TForm1& form = OpenAndSearch();
+  QItemSelectionModel* selection = form.StringGrid1->selectionModel();
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  // Nothing selected: the clipboard stays as it was.
+  selection->clearSelection();
+  PressKey(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+  const int rowA = RowOf("a,b.txt");
+  const int rowB = RowOf("\xff\xfe not utf8.bin");
+  const int rowC = RowOf("c.txt");
+  ASSERT_LT(rowA, rowB);
+  ASSERT_LT(rowB, rowC);
+  // Ranges given out of row order, one row in two of them and with several cells.
+  selection->select(QItemSelection(Index(0, rowC), Index(7, rowC)), QItemSelectionModel::Select);
+  selection->select(QItemSelection(Index(5, rowA), Index(5, rowA)), QItemSelectionModel::Select);
+  selection->select(QItemSelection(Index(2, rowB), Index(3, rowB)), QItemSelectionModel::Select);
+  selection->select(QItemSelection(Index(6, rowC), Index(6, rowC)), QItemSelectionModel::Select);
+  PressKey(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  const std::vector<std::string> paths = {folder_ + "a,b.txt", folder_ + "\xff\xfe not utf8.bin",
+                                          folder_ + "sub/c.txt"};
+  const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+  EXPECT_EQ(clip->text(), Utf8(paths[0] + "\n" + paths[1] + "\n" + paths[2]));
+  EXPECT_EQ(clip->data("text/uri-list"), Bytes(FileUri(paths[0]) + "\r\n" + FileUri(paths[1]) +
+                                               "\r\n" + FileUri(paths[2]) + "\r\n"));
+}
+
+TEST_F(ResultActionsTest, EnterOpensTheCurrentRowsFile) {
+  TForm1& form = Open();
+  PressKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));  // no rows: nothing to open
+  form.DirectoryEdit1->SetText(QString::fromStdString(tree_.string()));
+  form.Edit1->setText(QString());
+  form.BitBtn1->click();
+  form.StringGrid1->setCurrentIndex(Index(3, RowOf("a,b.txt")));
+  PressKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  form.StringGrid1->setCurrentIndex(Index(0, RowOf("c.txt")));
+  PressKey(Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+  EXPECT_EQ(launcher_.launches,
+            (std::vector<Launch>{{LaunchKind::kOpenFile, folder_ + "a,b.txt"},
+                                 {LaunchKind::kOpenFile, folder_ + "sub/c.txt"}}));
+}
+
+TEST_F(ResultActionsTest, DraggedRowsCarryFileUrisAndPaths) {
+  TForm1& form = OpenAndSearch();
+  QTableView* grid = form.StringGrid1;
+  EXPECT_TRUE(grid->dragEnabled());
+  EXPECT_EQ(grid->dragDropMode(), QAbstractItemView::DragOnly);
+  QAbstractItemModel* model = grid->model();
+  EXPECT_TRUE(model->flags(Index(1, 1)) & Qt::ItemIsDragEnabled);
+  EXPECT_TRUE(model->flags(Index(1, 1)) & Qt::ItemIsSelectable);
+  EXPECT_TRUE(model->mimeTypes().contains("text/uri-list"));
+  EXPECT_TRUE(model->mimeTypes().contains("text/plain"));
+
+  const int rowA = RowOf("caf\xc3\xa9 \xe2\x82\xac.txt");
+  const int rowB = RowOf("say \"hi\".txt");
+  const int first = std::min(rowA, rowB);
+  const int second = std::max(rowA, rowB);
+  grid->selectionModel()->select(QItemSelection(Index(1, second), Index(4, second)),
+                                 QItemSelectionModel::ClearAndSelect);
+  grid->selectionModel()->select(QItemSelection(Index(6, first), Index(6, first)),
+                                 QItemSelectionModel::Select);
+  std::unique_ptr<QMimeData> data(model->mimeData(grid->selectionModel()->selectedIndexes()));
+  ASSERT_NE(data, nullptr);
+  const std::string pathFirst = folder_ + std::string(form.ResultGrid.Cell(1, first));
+  const std::string pathSecond = folder_ + std::string(form.ResultGrid.Cell(1, second));
+  EXPECT_EQ(data->data("text/uri-list"),
+            Bytes(FileUri(pathFirst) + "\r\n" + FileUri(pathSecond) + "\r\n"));
+  EXPECT_EQ(data->text(), Utf8(pathFirst + "\n" + pathSecond));
+  // The URIs are what a file manager takes: Qt reads them back to the same local files.
+  const QList<QUrl> urls = data->urls();
+  ASSERT_EQ(urls.size(), 2);
+  EXPECT_EQ(urls[0].toLocalFile(), Utf8(pathFirst));
+  EXPECT_EQ(urls[1].toLocalFile(), Utf8(pathSecond));
+  EXPECT_EQ(model->mimeData({}), nullptr);
+}
+
+TEST_F(ResultActionsTest, SavedCsvReadsBackAsTheTable) {
+  TForm1& form = OpenAndSearch();
+  const fs::path csv = root_ / "list.csv";
+  std::ofstream(csv) << "old content that must go, longer than nothing";
+  csvAnswer_ = QString::fromStdString(csv.string());
+  QMenu menu;
+  MenuActions(menu, 1)["Save list as CSV..."]->trigger();
+  EXPECT_EQ(dialogParents_, (std::vector<QWidget*>{&form}));
+  EXPECT_TRUE(boxes_.messages.empty());
+
+  const StringGrid& grid = form.ResultGrid;
+  const std::vector<std::vector<std::string>> rows = ReadCsvWithPython(csv);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(grid.RowCount()));
+  for (int col = 0; col < 8; ++col) EXPECT_EQ(rows[0][col], Cell(col, 0).toStdString()) << col;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    for (int col = 0; col < 8; ++col) {
+      std::string expected(grid.Cell(col, row));
+      if (col == 3 || col == 4) expected.erase(0, expected.find_first_not_of(' '));
+      EXPECT_EQ(rows[row][col], expected) << row << "," << col;
+    }
+  }
+  // Every name, byte for byte, and sizes without their alignment blanks.
+  for (const char* name : kNames) {
+    const int row = RowOf(name);
+    ASSERT_GT(row, 0) << name;
+    EXPECT_EQ(rows[row][1], name);
+    EXPECT_EQ(rows[row][2], folder_);
+    EXPECT_EQ(rows[row][3], "5");
+  }
+  const int big = RowOf("c.txt");
+  EXPECT_NE(grid.Cell(3, RowOf("a,b.txt")).front(), '5');  // the table shows it right-aligned
+  EXPECT_EQ(rows[big][2], folder_ + "sub/");
+  EXPECT_EQ(
+      rows[big][3],
+      std::string(grid.Cell(3, big)).substr(std::string(grid.Cell(3, big)).find_first_not_of(' ')));
+  // Records end in CRLF; a line break inside a quoted name stays as it is.
+  const std::string raw = ReadFile(csv);
+  const std::string titleLine = raw.substr(0, raw.find("\r\n"));
+  EXPECT_TRUE(titleLine.starts_with("N,File,")) << titleLine;
+  EXPECT_NE(titleLine.find(",\"Size, "), std::string::npos) << titleLine;
+  EXPECT_TRUE(raw.ends_with("\r\n"));
+  EXPECT_NE(raw.find("\"line\nbreak.txt\""), std::string::npos);
+  EXPECT_NE(raw.find("\"say \"\"hi\"\".txt\""), std::string::npos);
+}
+
+TEST_F(ResultActionsTest, CancelledOrFailedSavesAreNeverSilent) {
+  TForm1& form = OpenAndSearch();
+  // Cancelled: nothing written, nothing said.
+  csvAnswer_.clear();
+  form.SaveResultListAsCsv();
+  EXPECT_EQ(dialogParents_.size(), 1u);
+  EXPECT_TRUE(boxes_.messages.empty());
+
+  struct Case {
+    fs::path path;
+    int error;
+  };
+  const Case cases[] = {{root_ / "missing" / "list.csv", ENOENT}, {tree_ / "sub", EISDIR}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    boxes_.messages.clear();
+    csvAnswer_ = QString::fromStdString(c.path.string());
+    form.SaveResultListAsCsv();
+    ASSERT_EQ(boxes_.messages.size(), 1u);
+    EXPECT_TRUE(boxes_.messages[0].contains(csvAnswer_));
+    EXPECT_TRUE(boxes_.messages[0].contains(QString::fromLocal8Bit(std::strerror(c.error))));
+  }
+  EXPECT_FALSE(fs::exists(root_ / "missing"));
+}
+
+}  // namespace
+}  // namespace quarn
