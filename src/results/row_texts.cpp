@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace quarn {
 namespace {
@@ -111,6 +112,24 @@ std::string FormatSizeNumber(double value, int decimals, std::string_view decima
   return out;
 }
 
+std::string FormatSizeBytes(std::int64_t bytes) {
+  // The magnitude as unsigned, so the most negative value has one too.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(bytes);
+  if (bytes < 0) magnitude = 0 - magnitude;
+  char digits[24];
+  char* const end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const std::ptrdiff_t count = end - digits;
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(count + count / 3 + 1));
+  if (bytes < 0) out += '-';
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) out += ' ';
+    out += digits[i];
+  }
+  return out;
+}
+
 std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator) {
   std::string out;
   out.reserve(19 + 2 * timeSeparator.size());
@@ -140,6 +159,7 @@ RowFacts MakeRowFacts(std::string_view path, const FileFacts& facts, const Separ
   }
   row.timeText =
       facts.timeOk ? FormatFileTime(facts.modified, separators.time) : std::string(kTimeErrorText);
+  row.size = facts.size;
   row.sizeBytes = static_cast<double>(facts.size);
   row.sizeMb = row.sizeBytes / 1048576.0;
   row.sizeGb = row.sizeBytes / 1073741824.0;
@@ -155,7 +175,7 @@ std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::str
       std::to_string(rowNumber),
       std::string(name),
       std::string(folder),
-      FormatSizeNumber(facts.sizeBytes, 0, separators.decimal),
+      FormatSizeBytes(facts.size),
       FormatSizeNumber(facts.sizeMb, 3, separators.decimal),
       facts.timeText,
       std::string(parts.extension),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,13 +43,17 @@ struct RowFacts {
   bool readOnly = false;
   bool system = false;
   std::string timeText;
-  double sizeBytes = -1;
+  std::int64_t size = -1;  // bytes as read, shown exactly; -1 when unreadable
+  double sizeBytes = -1;   // the same as a double, for the filter's comparisons
   double sizeMb = 0;
   double sizeGb = 0;
 };
 
 // Fixed-point `value` with `decimals` decimals, digits grouped by blanks.
 std::string FormatSizeNumber(double value, int decimals, std::string_view decimalSeparator);
+
+// Whole `bytes` in decimal, digits grouped by blanks, exact for every 64-bit value.
+std::string FormatSizeBytes(std::int64_t bytes);
 
 // "yyyy.mm.dd hh:mm:ss" with the locale's time separator in place of ":".
 std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace quarn {
@@ -28,6 +29,12 @@ constexpr SizeCase kSizeCases[] = {
     {123456789, "123 456 789", "117.738"},
     {1073741824, "1 073 741 824", "1 024.000"},
     {-1, "-1", "-0.000"},
+    // Past 2^53 a double no longer holds every whole number: the bytes stay exact.
+    {9007199254740992, "9 007 199 254 740 992", "8 589 934 592.000"},
+    {9007199254740993, "9 007 199 254 740 993", "8 589 934 592.000"},
+    {999999999999999999, "999 999 999 999 999 999", "953 674 316 406.250"},
+    {std::numeric_limits<std::int64_t>::max(), "9 223 372 036 854 775 807",
+     "8 796 093 022 208.000"},
 };
 
 // Replaces every "." of `text` by `separator`.
@@ -44,10 +51,31 @@ TEST(FormatSizeNumberTest, SizeTableWithEachDecimalSeparator) {
       FileFacts facts;
       facts.found = true;
       facts.size = c.bytes;
-      const RowFacts row = MakeRowFacts("/d/f", facts, Separators{separator, ":"});
-      EXPECT_EQ(FormatSizeNumber(row.sizeBytes, 0, separator), c.bytesText);
-      EXPECT_EQ(FormatSizeNumber(row.sizeMb, 3, separator), WithSeparator(c.mbText, separator));
+      const Separators separators{separator, ":"};
+      const auto cells =
+          MakeRowCells(1, "/d/", "f", MakeRowFacts("/d/f", facts, separators), separators);
+      EXPECT_EQ(cells[kColSizeBytes], c.bytesText);
+      EXPECT_EQ(cells[kColSizeMb], WithSeparator(c.mbText, separator));
     }
+  }
+}
+
+TEST(FormatSizeBytesTest, EveryDigitCountAndBothEnds) {
+  struct Case {
+    std::int64_t bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {12, "12"},
+      {100000, "100 000"},
+      {-1, "-1"},
+      {-1000, "-1 000"},
+      {std::numeric_limits<std::int64_t>::min(), "-9 223 372 036 854 775 808"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatSizeBytes(c.bytes), c.text);
   }
 }
 
