@@ -1,6 +1,8 @@
 // quarn-find: runs the file search from the command line and prints the found files, one
 // path a line in walk order, or the cells of their result rows; optionally only the files
 // with given attributes or sizes, and sorted by a column of the result table.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,6 +33,7 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitWriteError = 1;
+constexpr int kExitBaseUnusable = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsageLine = "Usage: quarn-find [OPTION]... [BASE [MASKS]]\n";
@@ -72,26 +75,52 @@ constexpr std::string_view kHelpText =
     "The attribute and size options each narrow the list; the rows kept are numbered\n"
     "1, 2, 3 ... The filter is applied before the sort.\n"
     "\n"
-    "Exit status: 0 when the search ran (also when nothing was found), 1 when the output\n"
-    "could not be written, 2 for a wrong option, an invalid mask or size condition.\n";
+    "Exit status: 0 when the search ran (also when nothing was found), 1 when BASE does\n"
+    "not exist, is not a folder or cannot be opened, or when the output could not be\n"
+    "written, 2 for a wrong option, an invalid mask or size condition.\n";
 
 constexpr std::string_view kVersionText = "quarn-find " QUARN_VERSION "\n";
 
-// Writes all of `data` to `fd`, retrying short writes and interrupts. A reader that has gone
-// away (EPIPE) ends the program quietly with success: the output was simply not wanted.
-void WriteAll(int fd, std::string_view data) {
+// Waits until `fd` takes output again (a non-blocking descriptor whose reader is behind).
+// False when it cannot be waited for.
+bool WaitUntilWritable(int fd) {
+  pollfd target{fd, POLLOUT, 0};
+  while (poll(&target, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Writes all of `data` to `fd`, retrying short writes and interrupts and waiting while a
+// non-blocking descriptor is full. Returns 0, or the errno of the write that failed.
+int WriteFully(int fd, std::string_view data) {
   while (!data.empty()) {
-    ssize_t written = write(fd, data.data(), data.size());
+    const ssize_t written = write(fd, data.data(), data.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EPIPE) _exit(kExitOk);
-      const std::string message =
-          std::string("quarn-find: write error: ") + std::strerror(errno) + "\n";
-      (void)!write(STDERR_FILENO, message.data(), message.size());
-      _exit(kExitWriteError);
+      const int error = errno;
+      if (error == EINTR) continue;
+      if ((error == EAGAIN || error == EWOULDBLOCK) && WaitUntilWritable(fd)) continue;
+      return error;
     }
     data.remove_prefix(static_cast<std::size_t>(written));
   }
+  return 0;
+}
+
+// Writes a message to stderr. Whether it arrives never changes the exit status, so a failed
+// write is left alone.
+void WriteMessage(std::string_view message) {
+  (void)WriteFully(STDERR_FILENO, message);
+}
+
+// Writes all of `data` to stdout's `fd`. A reader that has gone away (EPIPE) ends the program
+// quietly with success: the output was simply not wanted. Any other error ends it with 1.
+void WriteAll(int fd, std::string_view data) {
+  const int error = WriteFully(fd, data);
+  if (error == 0) return;
+  if (error == EPIPE) _exit(kExitOk);
+  WriteMessage(std::string("quarn-find: write error: ") + std::strerror(error) + "\n");
+  _exit(kExitWriteError);
 }
 
 // A large output buffer over a file descriptor, written with write(2) when full. On a terminal
@@ -232,7 +261,7 @@ std::string Trim(std::string_view text) {
   message += "\n";
   message += kUsageLine;
   message += "Try 'quarn-find --help' for more information.\n";
-  WriteAll(STDERR_FILENO, message);
+  WriteMessage(message);
   std::exit(kExitUsage);
 }
 
@@ -466,6 +495,16 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
   }
 }
 
+// Opens the base folder as the walk will (the same path, the same flags) and closes it again.
+// Returns 0 when it can be listed, else the errno that says why not.
+int CheckBaseFolder(const std::string& baseFolder) {
+  const std::string path = baseFolder.empty() ? "." : NormaliseBaseFolder(baseFolder);
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  close(fd);
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   // A closed pipe shows up as EPIPE from write(), handled in WriteAll.
   signal(SIGPIPE, SIG_IGN);
@@ -475,7 +514,7 @@ int Run(int argc, char** argv) {
   try {
     masks = ParseMaskList(request.maskListText);
   } catch (const MaskError& error) {
-    WriteAll(STDERR_FILENO, std::string(error.what()) + "\n");
+    WriteMessage(std::string(error.what()) + "\n");
     return kExitUsage;
   }
 
@@ -489,9 +528,17 @@ int Run(int argc, char** argv) {
   if (request.filter.size) {
     request.filter.value = ConvertFloatText(request.sizeText, separators.decimal);
     if (!request.filter.value) {
-      WriteAll(STDERR_FILENO, "quarn-find: \"" + request.sizeText + "\" is an invalid float\n");
+      WriteMessage("quarn-find: \"" + request.sizeText + "\" is an invalid float\n");
       return kExitUsage;
     }
+  }
+
+  // A base folder that cannot be listed would give no output at all, like a search that found
+  // nothing; say why instead.
+  if (const int error = CheckBaseFolder(request.baseFolder); error != 0) {
+    const std::string shown = request.baseFolder.empty() ? "." : request.baseFolder;
+    WriteMessage("quarn-find: " + shown + ": " + std::strerror(error) + "\n");
+    return kExitBaseUnusable;
   }
 
   Sources source;

@@ -1,6 +1,7 @@
 // Runs the built quarn-find as a child process on temporary trees and checks its output,
 // error texts and exit status.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -73,24 +76,43 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, int ou
   return failure == 0 ? pid : -1;
 }
 
+constexpr uid_t kNobody = 65534;
+
+// Starts quarn-find with `args` as the unprivileged user and group 65534 ("nobody"), stdout
+// and stderr on the given fds, so that folder permissions apply to it. Exit status 126: the
+// user could not be changed; 127: the program could not be started.
+pid_t SpawnAsNobody(const std::vector<std::string>& args, int outFd, int errFd) {
+  std::vector<std::string> argTexts = {QUARN_FIND_PATH};
+  argTexts.insert(argTexts.end(), args.begin(), args.end());
+  std::vector<std::string> envTexts = ChildEnvironment();
+  std::vector<char*> argv = PointerList(argTexts);
+  std::vector<char*> envp = PointerList(envTexts);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only calls that are safe between fork and exec.
+    const int input = open("/dev/null", O_RDONLY);
+    if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(outFd, STDOUT_FILENO) < 0 ||
+        dup2(errFd, STDERR_FILENO) < 0) {
+      _exit(126);
+    }
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  EXPECT_GE(pid, 0) << std::strerror(errno);
+  return pid;
+}
+
 int WaitExitCode(pid_t pid) {
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs quarn-find to its end and collects both output streams.
-ChildResult RunFind(const std::vector<std::string>& args, const std::string& cwd = "") {
-  int outPipe[2];
-  int errPipe[2];
-  EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
-  EXPECT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-  const pid_t pid = Spawn(args, cwd, outPipe[1], errPipe[1]);
-  close(outPipe[1]);
-  close(errPipe[1]);
-
+// Reads the child's stdout and stderr pipes to their ends, closes them and waits for it.
+ChildResult Collect(pid_t pid, int outRead, int errRead) {
   ChildResult result;
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  pollfd fds[2] = {{outRead, POLLIN, 0}, {errRead, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int openCount = 2;
   while (openCount > 0) {
@@ -110,6 +132,18 @@ ChildResult RunFind(const std::vector<std::string>& args, const std::string& cwd
   }
   result.exitCode = WaitExitCode(pid);
   return result;
+}
+
+// Runs quarn-find to its end and collects both output streams.
+ChildResult RunFind(const std::vector<std::string>& args, const std::string& cwd = "") {
+  int outPipe[2];
+  int errPipe[2];
+  EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+  EXPECT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+  const pid_t pid = Spawn(args, cwd, outPipe[1], errPipe[1]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  return Collect(pid, outPipe[0], errPipe[0]);
 }
 
 std::vector<std::string> SplitAt(const std::string& text, char terminator) {
@@ -326,11 +360,209 @@ TEST_F(QuarnFindTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "quarn-find 1.0\n");
 }
 
-TEST_F(QuarnFindTest, MissingBaseFolderFindsNothingQuietly) {
-  const ChildResult result = RunFind({(root_ / "nowhere").string(), "*"});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
+TEST_F(QuarnFindTest, UnusableBaseFolderIsReportedWithStatusOne) {
+  WriteFile(root_ / "plain.txt");
+  const std::string nowhere = (root_ / "nowhere").string();
+  const std::string plain = (root_ / "plain.txt").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{nowhere}, "quarn-find: " + nowhere + ": No such file or directory\n"},
+      {{" \t" + nowhere + "\n", "*"}, "quarn-find: " + nowhere + ": No such file or directory\n"},
+      {{"--rows", nowhere}, "quarn-find: " + nowhere + ": No such file or directory\n"},
+      {{"--sort", "size", nowhere}, "quarn-find: " + nowhere + ": No such file or directory\n"},
+      {{"--size", ">=1Mb", "-n", nowhere},
+       "quarn-find: " + nowhere + ": No such file or directory\n"},
+      {{plain, "*"}, "quarn-find: " + plain + ": Not a directory\n"},
+      {{plain + "/"}, "quarn-find: " + plain + "/: Not a directory\n"},
+      {{"--rows", plain}, "quarn-find: " + plain + ": Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    const ChildResult result = RunFind(c.args);
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  // A usage error still comes first.
+  EXPECT_EQ(RunFind({nowhere, "[abc"}).exitCode, 2);
+}
+
+TEST_F(QuarnFindTest, UnreadableBaseFolderIsReportedWithItsReason) {
+  // The base may be entered but not listed; the folder above it and S1 are open to all.
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(base_.c_str(), 0711), 0);
+  const bool root = geteuid() == 0;
+  if (!root) {
+    const int fd = open(base_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      close(fd);
+      GTEST_SKIP() << "folder permissions do not apply to this user";
+    }
+  }
+  auto run = [&](const std::vector<std::string>& args) {
+    int outPipe[2];
+    int errPipe[2];
+    EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+    const pid_t pid = root ? SpawnAsNobody(args, outPipe[1], errPipe[1])
+                           : Spawn(args, "", outPipe[1], errPipe[1]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    return Collect(pid, outPipe[0], errPipe[0]);
+  };
+  // The same user lists a readable folder inside it.
+  const ChildResult readable = run({Path("S1"), "*.jpg"});
+  if (readable.exitCode == 126 || readable.exitCode == 127) {
+    GTEST_SKIP() << "quarn-find cannot be started as user " << kNobody;
+  }
+  ASSERT_EQ(readable.exitCode, 0) << readable.err;
+  EXPECT_EQ(Lines(readable.out),
+            (std::vector<std::string>{Path("S1/x.JPG"), Path("S1/Deep/y.jpg")}));
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{Base()}, std::vector<std::string>{"--rows", Base(), "*.jpg"}}) {
+    const ChildResult result = run(args);
+    EXPECT_EQ(result.exitCode, 1) << args[0];
+    EXPECT_EQ(result.out, "") << args[0];
+    EXPECT_EQ(result.err, "quarn-find: " + Base() + ": Permission denied\n") << args[0];
+  }
+}
+
+TEST_F(QuarnFindTest, ErrorStatusStandsWhenTheMessageCannotBeWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{Base(), "*.txt; [abc"}, 2},
+      {{"--bogus", Base()}, 2},
+      {{"-x", Base()}, 2},
+      {{Base(), "*", "extra"}, 2},
+      {{"--size", ">=abcMb", Base()}, 2},
+      {{(root_ / "nowhere").string()}, 1},
+  };
+  for (const bool devFull : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::PrintToString(c.args) + (devFull ? " /dev/full" : " closed pipe"));
+      int errFd = -1;
+      if (devFull) {
+        errFd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (errFd < 0) GTEST_SKIP() << "no /dev/full";
+      } else {
+        int errPipe[2];
+        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+        close(errPipe[0]);  // nobody reads what the child writes
+        errFd = errPipe[1];
+      }
+      int outPipe[2];
+      ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+      const pid_t pid = Spawn(c.args, "", outPipe[1], errFd);
+      close(outPipe[1]);
+      close(errFd);
+      std::string out;
+      char chunk[4096];
+      for (ssize_t got; (got = read(outPipe[0], chunk, sizeof chunk)) > 0;) out.append(chunk, got);
+      close(outPipe[0]);
+      EXPECT_EQ(WaitExitCode(pid), c.exitCode);
+      EXPECT_EQ(out, "");
+    }
+  }
+}
+
+TEST_F(QuarnFindTest, NonBlockingOutputWaitsForASlowReader) {
+  // Several times what a pipe holds, in one folder whose listing order does not matter.
+  const std::string stem(36, 'n');
+  for (int i = 0; i < 3000; ++i) {
+    const std::string number = std::to_string(10000 + i).substr(1);  // 4 digits: 40-byte names
+    WriteFile(base_ / "many" / (stem + number));
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{Base()}, std::vector<std::string>{"--rows", Base()},
+        std::vector<std::string>{"--sort", "file", Base()}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    int outPipe[2];
+    int errPipe[2];
+    ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+    const int flags = fcntl(outPipe[1], F_GETFL);
+    ASSERT_EQ(fcntl(outPipe[1], F_SETFL, flags | O_NONBLOCK), 0);
+    const pid_t pid = Spawn(args, "", outPipe[1], errPipe[1]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    usleep(200000);  // the child fills the pipe before anything is read
+    const ChildResult result = Collect(pid, outPipe[0], errPipe[0]);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = Lines(result.out);
+    EXPECT_EQ(lines.size(), 3005u);
+    EXPECT_GT(result.out.size(), 3u * 65536);
+    const auto many = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(stem) != std::string::npos;
+    });
+    EXPECT_EQ(many, 3000);
+  }
+}
+
+// A folder for a file of `size` bytes that holds no data: the temporary folder when its file
+// system takes such a size, else one in /dev/shm (memory), removed with its file.
+class SparseFileFolder {
+ public:
+  SparseFileFolder(const fs::path& tempFolder, std::int64_t size) {
+    if (Make(tempFolder / "sparse", size)) return;
+    char pattern[] = "/dev/shm/quarn-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    shm_ = pattern;
+    if (!Make(shm_ / "sparse", size)) folder_.clear();
+  }
+  ~SparseFileFolder() {
+    if (!shm_.empty()) {
+      std::error_code ignored;
+      fs::remove_all(shm_, ignored);
+    }
+  }
+  SparseFileFolder(const SparseFileFolder&) = delete;
+  SparseFileFolder& operator=(const SparseFileFolder&) = delete;
+
+  // Empty when no file system here takes the size.
+  const fs::path& Folder() const { return folder_; }
+
+ private:
+  bool Make(const fs::path& folder, std::int64_t size) {
+    fs::create_directories(folder);
+    const fs::path file = folder / "huge.bin";
+    WriteFile(file);
+    if (truncate(file.c_str(), size) != 0) {
+      EXPECT_TRUE(errno == EFBIG || errno == EINVAL) << std::strerror(errno);
+      return false;
+    }
+    folder_ = folder;
+    return true;
+  }
+
+  fs::path folder_;
+  fs::path shm_;
+};
+
+TEST_F(QuarnFindTest, RowsShowSizesPastTwoToThe53Exactly) {
+  const SparseFileFolder sparse(root_, 9007199254740993);
+  if (sparse.Folder().empty()) GTEST_SKIP() << "no file system takes a file of 2^53 + 1 bytes";
+  const std::string base = sparse.Folder().string();
+  const std::string start =
+      "1\thuge.bin\t" + base + "/\t9 007 199 254 740 993\t8 589 934 592.000\t";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--rows", base},
+        std::vector<std::string>{"--rows", "--sort=size", base},
+        std::vector<std::string>{"--rows", "--size", ">=8589934592Mb", base}}) {
+    const ChildResult result = RunFind(args);
+    SCOPED_TRACE(testing::PrintToString(args) + "\n" + result.err);
+    EXPECT_EQ(result.exitCode, 0);
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 1u) << result.out;
+    EXPECT_TRUE(lines[0].starts_with(start)) << lines[0];
+  }
 }
 
 TEST_F(QuarnFindTest, ClosedPipeEndsQuietly) {
