@@ -48,6 +48,9 @@ class FolderSource {
   virtual FolderId Identity(FolderHandle folder) = 0;
   // Closes a folder opened by OpenBase or OpenChild.
   virtual void Close(FolderHandle folder) = 0;
+  // How many folders the walk may hold open at once (at least 3); deeper ancestors are closed
+  // and opened again by name when the walk needs them.
+  virtual int OpenFolderBudget() const { return 256; }
 };
 
 }  // namespace quarn

@@ -1,7 +1,11 @@
 // The file walk: lists each folder once, hands matching files to the sink at once and enters
-// the remembered subfolders afterwards, depth first, with a guard against link loops.
+// the remembered subfolders afterwards, depth first, with a guard against link loops. At most
+// FolderSource::OpenFolderBudget() folders are open at once: past that depth the oldest
+// ancestors (but the base) are closed and opened again by name when the walk comes back to
+// them and needs their next subfolder, so a tree of any depth is walked whatever the limit.
 #include "search/walk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
@@ -10,6 +14,9 @@ namespace quarn {
 namespace {
 
 constexpr char kSeparator = '/';
+
+// The base, the folder being left and the subfolder being entered.
+constexpr int kSmallestBudget = 3;
 
 struct FolderIdHash {
   std::size_t operator()(const FolderId& id) const noexcept {
@@ -29,14 +36,14 @@ struct Subfolder {
   FolderId target;
 };
 
-// An open folder on the current path.
+// A folder on the current path.
 struct Level {
-  FolderHandle handle;
+  FolderHandle handle;         // negative while closed for the budget
   std::size_t pathLength;      // its path, trailing separator included
   std::size_t namesLength;     // Walker::names_ before its subfolders' names
   std::size_t firstSubfolder;  // its subfolders are Walker::subfolders_[firstSubfolder..]
   std::size_t nextSubfolder;
-  std::optional<FolderId> identity;  // asked only when a link to a folder turns up
+  std::optional<FolderId> identity;  // asked when a link to a folder turns up or on closing
 };
 
 class Walker {
@@ -53,7 +60,7 @@ class Walker {
     while (!levels_.empty()) {
       const FolderHandle handle = levels_.back().handle;
       levels_.pop_back();
-      source_.Close(handle);
+      if (handle >= 0) source_.Close(handle);
     }
   }
 
@@ -62,6 +69,7 @@ class Walker {
 
   void Run(std::string_view baseFolder) {
     path_ = NormaliseBaseFolder(baseFolder);
+    budget_ = static_cast<std::size_t>(std::max(kSmallestBudget, source_.OpenFolderBudget()));
     const FolderHandle base = source_.OpenBase(path_);
     if (base < 0) return;
     Enter(base, std::nullopt);
@@ -75,6 +83,12 @@ class Walker {
       const Subfolder subfolder = subfolders_[level.nextSubfolder++];
       const bool isLink = subfolder.kind == EntryKind::kFolderLink;
       if (isLink && IsLoopOrRepeat(subfolder.target)) continue;
+      if (level.handle < 0 && !Reopen()) {
+        // The folder is gone (or another took its name): its other subfolders go with it.
+        level.nextSubfolder = subfolders_.size();
+        continue;
+      }
+      if (HeldCount() >= budget_) CloseOldest();
       const std::string_view name(names_.data() + subfolder.nameOffset, subfolder.nameLength);
       const FolderHandle child = source_.OpenChild(level.handle, name);
       if (child < 0) continue;
@@ -110,7 +124,54 @@ class Walker {
     subfolders_.resize(level.firstSubfolder);
     names_.resize(level.namesLength);
     levels_.pop_back();
-    source_.Close(handle);
+    firstHeld_ = std::min(firstHeld_, levels_.size());
+    if (handle >= 0) source_.Close(handle);
+  }
+
+  // Open folders: the base and levels_[firstHeld_..].
+  std::size_t HeldCount() const { return levels_.size() + 1 - firstHeld_; }
+
+  // Closes the oldest open folder but the base, its identity kept for the loop guard.
+  void CloseOldest() {
+    Level& oldest = levels_[firstHeld_++];
+    if (!oldest.identity) oldest.identity = source_.Identity(oldest.handle);
+    source_.Close(oldest.handle);
+    oldest.handle = -1;
+  }
+
+  // Opens the innermost level again (all levels between it and the base are closed) by its
+  // names on path_, relative to the base, so paths past any length limit still open; the last
+  // levels of the way stay open up to the budget. False when a folder on the way is gone or the
+  // innermost one is no longer the folder that was closed.
+  bool Reopen() {
+    const std::size_t top = levels_.size() - 1;
+    const std::size_t keepFrom = top + 2 > budget_ ? top + 2 - budget_ : 1;
+    // Every handle opened is recorded in its level at once, so the destructor closes it if the
+    // source throws.
+    for (std::size_t index = 1; index <= top; ++index) {
+      Level& parent = levels_[index - 1];
+      Level& level = levels_[index];
+      const std::string_view name(path_.data() + parent.pathLength,
+                                  level.pathLength - 1 - parent.pathLength);
+      level.handle = source_.OpenChild(parent.handle, name);
+      if (index - 1 > 0 && index - 1 < keepFrom) {  // the parent only led the way
+        source_.Close(parent.handle);
+        parent.handle = -1;
+      }
+      if (level.handle >= 0 && index == top && source_.Identity(level.handle) != *level.identity) {
+        source_.Close(level.handle);
+        level.handle = -1;
+      }
+      if (level.handle < 0) {
+        for (std::size_t kept = keepFrom; kept < index; ++kept) {
+          source_.Close(levels_[kept].handle);
+          levels_[kept].handle = -1;
+        }
+        return false;
+      }
+    }
+    firstHeld_ = keepFrom;
+    return true;
   }
 
   bool Stopped() const { return stop_ && stop_->Requested(); }
@@ -151,6 +212,8 @@ class Walker {
   std::string names_;                  // names of the remembered subfolders, stack-wise
   std::vector<Subfolder> subfolders_;  // remembered subfolders of every open level
   std::vector<Level> levels_;
+  std::size_t budget_ = 0;     // most folders open at once
+  std::size_t firstHeld_ = 1;  // levels_[1..firstHeld_) are closed, the rest open
   std::unordered_set<FolderId, FolderIdHash> enteredLinks_;
 };
 

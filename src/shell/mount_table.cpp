@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <unordered_map>
 
 namespace quarn {
 
@@ -93,6 +94,18 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
 
 bool IsPseudoFileSystem(std::string_view type) {
   return std::find(kPseudoTypes.begin(), kPseudoTypes.end(), type) != kPseudoTypes.end();
+}
+
+std::vector<MountEntry> VisiblePseudoMounts(const std::vector<MountEntry>& mounts) {
+  std::unordered_map<std::string_view, std::size_t> lastAt;  // mount point -> its last entry
+  for (std::size_t i = 0; i < mounts.size(); ++i) lastAt[mounts[i].mountPoint] = i;
+  std::vector<MountEntry> visible;
+  for (std::size_t i = 0; i < mounts.size(); ++i) {
+    if (lastAt[mounts[i].mountPoint] == i && IsPseudoFileSystem(mounts[i].type)) {
+      visible.push_back(mounts[i]);
+    }
+  }
+  return visible;
 }
 
 }  // namespace quarn

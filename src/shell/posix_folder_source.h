@@ -25,6 +25,8 @@ class PosixFolderSource : public FolderSource {
   void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override;
   FolderId Identity(FolderHandle folder) override;
   void Close(FolderHandle folder) override;
+  // 256, or a quarter of the soft open-file limit when that is less.
+  int OpenFolderBudget() const override;
 
   // Facts of the entry `name` of an open folder, by one statx relative to its fd.
   FileFacts FactsAt(FolderHandle folder, std::string_view name);

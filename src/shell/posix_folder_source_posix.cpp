@@ -22,8 +22,12 @@ namespace {
 
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr std::size_t kListBufferSize = 64 * 1024;
+// Open folders a walk holds at most: deeper trees reopen ancestors; a quarter of the open-file
+// limit when that is lower.
+constexpr rlim_t kMostOpenFolders = 256;
 
-// A deep tree keeps one fd per level open, so the walk may use every fd it is allowed.
+// The walk holds up to OpenFolderBudget() folders open; the rest of the program (and a walk
+// run beside another) gets the room left over.
 void RaiseOpenFileLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
@@ -112,8 +116,9 @@ struct PosixFolderSource::State {
   void LoadPseudoMounts() {
     pseudoDevices.clear();
     pathNodes.assign(1, PathNode{});
-    for (const MountEntry& mount : ReadMountTable()) {
-      if (!IsPseudoFileSystem(mount.type)) continue;
+    // Only the mount visible at a path counts: a stored file system mounted over a pseudo one
+    // is searched, and the covered pseudo one's device is not left out.
+    for (const MountEntry& mount : VisiblePseudoMounts(ReadMountTable())) {
       pseudoDevices.push_back(makedev(mount.major, mount.minor));
       int node = 0;
       std::string_view path = mount.mountPoint;
@@ -252,6 +257,12 @@ void PosixFolderSource::List(FolderHandle folder,
       visit(entry);
     }
   }
+}
+
+int PosixFolderSource::OpenFolderBudget() const {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kMostOpenFolders;
+  return static_cast<int>(std::clamp<rlim_t>(limit.rlim_cur / 4, 3, kMostOpenFolders));
 }
 
 FolderId PosixFolderSource::Identity(FolderHandle folder) {

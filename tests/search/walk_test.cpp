@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,6 +92,24 @@ class FakeSource : public FolderSource {
   void Close(FolderHandle folder) override {
     Get(folder);
     open_[folder] = nullptr;
+    --openNow;
+  }
+
+  int OpenFolderBudget() const override { return budget; }
+
+  // The entry at `path` (names below the root, "/"-separated), to change it during a walk.
+  Node& At(std::string_view path) {
+    Node* node = &root_;
+    while (!path.empty()) {
+      const std::size_t end = std::min(path.find('/'), path.size());
+      const std::string_view name = path.substr(0, end);
+      path.remove_prefix(std::min(end + 1, path.size()));
+      auto child = std::find_if(node->children.begin(), node->children.end(),
+                                [&](const Node& n) { return n.name == name; });
+      if (child == node->children.end()) throw std::out_of_range(std::string(name));
+      node = &*child;
+    }
+    return *node;
   }
 
   // The folder that an open handle stands for.
@@ -102,6 +123,9 @@ class FakeSource : public FolderSource {
   std::map<std::uint64_t, int> listCalls;  // by folder inode
   std::set<FolderHandle> identityAsked;
   int openCount = 0;
+  int openNow = 0;
+  int openPeak = 0;
+  int budget = 256;
 
  private:
   void Index(const Node& node) {
@@ -111,6 +135,7 @@ class FakeSource : public FolderSource {
 
   FolderHandle NewHandle(const Node* node) {
     ++openCount;
+    openPeak = std::max(openPeak, ++openNow);
     open_.push_back(node);  // handles are never reused, so each stands for one opening
     return static_cast<FolderHandle>(open_.size() - 1);
   }
@@ -278,6 +303,90 @@ TEST(WalkTest, StopEndsTheWalkAtOnceAndClosesEveryFolder) {
     // The files before the stop, in walk order, and not one more; the fake checks that no
     // folder stays open.
     EXPECT_EQ(found, Paths(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(stopAfter)));
+  }
+}
+
+// Base "T" over a chain of `depth` folders "n": level k (T is level 0, inode 100 + k) holds the
+// file "f<k>", then "n" (but the deepest level), then, where `side` says so, a folder "s"
+// (inode 200 + k) holding "s<k>"; `deepestExtra` goes to the deepest level before its "s".
+Node Chain(int depth, const std::function<bool(int)>& side, std::vector<Node> deepestExtra = {}) {
+  std::optional<Node> below;
+  for (int k = depth; k >= 0; --k) {
+    const std::string number = std::to_string(k);
+    Node level = Dir(k == 0 ? "T" : "n", 100 + k, {File("f" + number)});
+    if (below) level.children.push_back(std::move(*below));
+    if (k == depth) {
+      for (Node& extra : deepestExtra) level.children.push_back(std::move(extra));
+    }
+    if (side(k)) level.children.push_back(Dir("s", 200 + k, {File("s" + number)}));
+    below = std::move(level);
+  }
+  return std::move(*below);
+}
+
+// The path of level k of a Chain.
+std::string ChainLevel(int k) {
+  std::string path = "T/";
+  for (int i = 0; i < k; ++i) path += "n/";
+  return path;
+}
+
+TEST(WalkTest, DeepTreeIsWalkedWholeWithinTheOpenFolderBudget) {
+  // Each level's side folder is entered only on the way back up, when its level has long been
+  // closed; the deepest level links back to level 3 (a loop, detected although level 3 is
+  // closed) and to the side folder of level 2 (entered there, and again by its real path).
+  constexpr int kDepth = 20;
+  const Node tree =
+      Chain(kDepth, [](int) { return true; }, {Link("loop", 103), Link("side2", 202)});
+  Paths expected;
+  for (int k = 0; k <= kDepth; ++k) expected.push_back(ChainLevel(k) + "f" + std::to_string(k));
+  expected.push_back(ChainLevel(kDepth) + "side2/s2");
+  for (int k = kDepth; k >= 0; --k) {
+    expected.push_back(ChainLevel(k) + "s/s" + std::to_string(k));
+  }
+  for (int budget : {1, 3, 4, 7, 256}) {
+    SCOPED_TRACE(budget);
+    FakeSource source("T", tree);  // its destructor checks that no folder is left open
+    source.budget = budget;
+    EXPECT_EQ(CollectMatchingFiles(source, "T", "", true), expected);
+    EXPECT_LE(source.openPeak, std::max(budget, 3));
+    for (const auto& [inode, count] : source.listCalls) {
+      EXPECT_EQ(count, inode == 202 ? 2 : 1) << "folder " << inode << " listed again";
+    }
+    EXPECT_EQ(source.listCalls.size(), 2u * (kDepth + 1));
+  }
+}
+
+TEST(WalkTest, ClosedFolderThatIsGoneWhenTheWalkComesBackIsSkipped) {
+  // Side folders at levels 2 and 5 only; when the walk reaches the deepest file, level 5 (or
+  // level 3 on the way to it) vanishes, or another folder takes level 5's name. Level 5 is
+  // closed by then, so its side folder can't be reached again; level 2's still can.
+  constexpr int kDepth = 20;
+  const Node tree = Chain(kDepth, [](int k) { return k == 2 || k == 5; });
+  const std::function<void(Node&)> vanish = [](Node& node) { node.openable = false; };
+  const std::function<void(Node&)> replace = [](Node& node) { node.inode = 999; };
+  const struct {
+    const char* what;
+    const char* path;
+    const std::function<void(Node&)>& change;
+  } kCases[] = {
+      {"level 5 vanishes", "n/n/n/n/n", vanish},
+      {"level 3 vanishes", "n/n/n", vanish},
+      {"level 5 is replaced", "n/n/n/n/n", replace},
+  };
+  Paths expected;
+  for (int k = 0; k <= kDepth; ++k) expected.push_back(ChainLevel(k) + "f" + std::to_string(k));
+  expected.push_back(ChainLevel(2) + "s/s2");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FakeSource source("T", tree);
+    source.budget = 4;
+    Paths found;
+    SearchFolder(source, "T", MaskList{}, true, [&](const FoundFile& file) {
+      found.emplace_back(file.path);
+      if (file.name == "f20") c.change(source.At(c.path));
+    });
+    EXPECT_EQ(found, expected);
   }
 }
 

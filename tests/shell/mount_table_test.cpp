@@ -1,6 +1,18 @@
 #include "shell/mount_table.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/temp_folder.h"
+#include "search/walk.h"
+#include "shell/posix_folder_source.h"
 
 namespace quarn {
 namespace {
@@ -55,6 +67,84 @@ TEST(MountTableTest, PseudoTypes) {
   for (const char* type : {"ext4", "tmpfs", "btrfs", "fuse.sshfs", "nfs", "overlay", "autofs"}) {
     EXPECT_FALSE(IsPseudoFileSystem(type)) << type;
   }
+}
+
+// The mount points of VisiblePseudoMounts for a mountinfo text.
+std::vector<std::string> VisiblePseudoPoints(const std::string& text) {
+  std::vector<std::string> points;
+  for (const MountEntry& mount : VisiblePseudoMounts(ParseMountInfo(text))) {
+    points.push_back(mount.mountPoint + " " + mount.type);
+  }
+  return points;
+}
+
+TEST(MountTableTest, OnlyTheLastMountAtAPathDecidesWhetherItIsPseudo) {
+  const std::string base =
+      "26 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+      "22 26 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n"
+      "23 26 0:22 / /sys rw,nosuid shared:2 - sysfs sysfs rw\n";
+  // tmpfs mounted over proc: /x/over holds stored files and is searched.
+  EXPECT_EQ(VisiblePseudoPoints(base + "60 26 0:21 / /x/over rw - proc proc rw\n"
+                                       "61 60 0:40 / /x/over rw - tmpfs tmpfs rw\n"),
+            (std::vector<std::string>{"/proc proc", "/sys sysfs"}));
+  // proc mounted over tmpfs: /x/over is a pseudo file system again.
+  EXPECT_EQ(VisiblePseudoPoints(base + "60 26 0:40 / /x/over rw - tmpfs tmpfs rw\n"
+                                       "61 60 0:21 / /x/over rw - proc proc rw\n"),
+            (std::vector<std::string>{"/proc proc", "/sys sysfs", "/x/over proc"}));
+  // Two pseudo mounts stacked: the last one is the one seen; another path is not affected.
+  EXPECT_EQ(VisiblePseudoPoints(base + "60 26 0:21 / /x/over rw - proc proc rw\n"
+                                       "61 26 0:40 / /x/overt rw - tmpfs tmpfs rw\n"
+                                       "62 60 0:22 / /x/over rw - sysfs sysfs rw\n"),
+            (std::vector<std::string>{"/proc proc", "/sys sysfs", "/x/over sysfs"}));
+}
+
+TEST(MountTableTest, StoredFileSystemMountedOverAPseudoOneIsSearched) {
+  constexpr int kCannotMount = 77;
+  TempFolder temp;
+  temp.Folder("over");
+  temp.Folder("under");
+  temp.File("top.txt");
+  const std::string over = temp / "over";
+  const std::string under = temp / "under";
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    // A mount namespace of the child's own, not shared back, so its mounts end with it: tmpfs
+    // over proc at "over", proc over tmpfs at "under".
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("proc", over.c_str(), "proc", 0, nullptr) != 0 ||
+        mount("tmpfs", over.c_str(), "tmpfs", 0, nullptr) != 0 ||
+        mount("tmpfs", under.c_str(), "tmpfs", 0, nullptr) != 0 ||
+        mount("proc", under.c_str(), "proc", 0, nullptr) != 0) {
+      _exit(kCannotMount);
+    }
+    temp.File("over/in.txt");
+    PosixFolderSource source;
+    std::vector<std::string> found = CollectMatchingFiles(source, temp.Path(), "", true).Paths();
+    std::sort(found.begin(), found.end());
+    std::string text;
+    for (const std::string& path : found) text += path.substr(temp.Path().size()) + "\n";
+    const bool written =
+        write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    _exit(written ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; child > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, n);
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "mounting is not permitted here";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(text, "/over/in.txt\n/top.txt\n");
 }
 
 }  // namespace
