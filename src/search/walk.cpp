@@ -44,6 +44,7 @@ struct Level {
   std::size_t firstSubfolder;  // its subfolders are Walker::subfolders_[firstSubfolder..]
   std::size_t nextSubfolder;
   std::optional<FolderId> identity;  // asked when a link to a folder turns up or on closing
+  bool viaLink = false;              // entered through a link, or below a folder that was
 };
 
 class Walker {
@@ -72,7 +73,7 @@ class Walker {
     budget_ = static_cast<std::size_t>(std::max(kSmallestBudget, source_.OpenFolderBudget()));
     const FolderHandle base = source_.OpenBase(path_);
     if (base < 0) return;
-    Enter(base, std::nullopt);
+    Enter(base, std::nullopt, false);
     while (!levels_.empty() && !Stopped()) {
       Level& level = levels_.back();
       // The subfolders of the innermost level are always the tail of subfolders_.
@@ -92,24 +93,32 @@ class Walker {
       const std::string_view name(names_.data() + subfolder.nameOffset, subfolder.nameLength);
       const FolderHandle child = source_.OpenChild(level.handle, name);
       if (child < 0) continue;
+      // Every folder reached through a link, directly or below it, is entered once that way:
+      // a link graph (as in /sys) then costs at most twice the real tree.
+      std::optional<FolderId> identity;
+      if (isLink) {
+        identity = subfolder.target;
+      } else if (level.viaLink) {
+        identity = source_.Identity(child);
+      }
+      if (identity && !reachedViaLinks_.insert(*identity).second && !isLink) {
+        source_.Close(child);
+        continue;
+      }
+      const bool viaLink = isLink || level.viaLink;
       path_.resize(level.pathLength);
       path_.append(name);
       path_.push_back(kSeparator);
-      std::optional<FolderId> identity;
-      if (isLink) {
-        enteredLinks_.insert(subfolder.target);
-        identity = subfolder.target;
-      }
-      Enter(child, identity);  // `level` is not used after this: levels_ may have grown
+      Enter(child, identity, viaLink);  // `level` is not used after this: levels_ may have grown
     }
   }
 
  private:
   // Pushes an open folder and lists it: files go to the sink, subfolders are remembered.
-  void Enter(FolderHandle handle, std::optional<FolderId> identity) {
+  void Enter(FolderHandle handle, std::optional<FolderId> identity, bool viaLink) {
     try {
-      levels_.push_back(
-          {handle, path_.size(), names_.size(), subfolders_.size(), subfolders_.size(), identity});
+      levels_.push_back({handle, path_.size(), names_.size(), subfolders_.size(),
+                         subfolders_.size(), identity, viaLink});
     } catch (...) {
       source_.Close(handle);
       throw;
@@ -191,10 +200,10 @@ class Walker {
     names_.append(entry.name);
   }
 
-  // True when a link leads to a folder on the current path (a loop) or to a folder that an
-  // earlier link already led to.
+  // True when a link leads to a folder on the current path (a loop) or to a folder that was
+  // already reached through a link, directly or below it.
   bool IsLoopOrRepeat(const FolderId& target) {
-    if (enteredLinks_.contains(target)) return true;
+    if (reachedViaLinks_.contains(target)) return true;
     for (Level& level : levels_) {
       if (!level.identity) level.identity = source_.Identity(level.handle);
       if (*level.identity == target) return true;
@@ -214,7 +223,7 @@ class Walker {
   std::vector<Level> levels_;
   std::size_t budget_ = 0;     // most folders open at once
   std::size_t firstHeld_ = 1;  // levels_[1..firstHeld_) are closed, the rest open
-  std::unordered_set<FolderId, FolderIdHash> enteredLinks_;
+  std::unordered_set<FolderId, FolderIdHash> reachedViaLinks_;
 };
 
 }  // namespace

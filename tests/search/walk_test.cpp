@@ -230,10 +230,10 @@ TEST(WalkTest, EntersLinksOnceAndNeverInALoop) {
                 Link("L1", 3), Link("self", 1), Link("L2", 3), Dir("R", 3, {File("r.txt")}),
                 Link("L3", 5)}));
   // L3 leads to D from outside S, so S is not on that path and D/back is entered there once;
-  // S's own D is a real folder and entered again, where D/back now finds S's target recorded.
+  // below it S's own D is D again, already reached through L3, and is not entered a third time.
   EXPECT_EQ(CollectMatchingFiles(source, "T", "", true),
             (Paths{"T/a.txt", "T/S/s.txt", "T/S/D/d.txt", "T/L1/r.txt", "T/R/r.txt", "T/L3/d.txt",
-                   "T/L3/back/s.txt", "T/L3/back/D/d.txt"}));
+                   "T/L3/back/s.txt"}));
 }
 
 TEST(WalkTest, LinkGraphCostsAtMostOneExtraVisitPerTarget) {
@@ -387,6 +387,19 @@ TEST(WalkTest, ClosedFolderThatIsGoneWhenTheWalkComesBackIsSkipped) {
       if (file.name == "f20") c.change(source.At(c.path));
     });
     EXPECT_EQ(found, expected);
+  }
+}
+
+TEST(WalkTest, NestedLinkTargetsAreEnteredOnceThroughLinks) {
+  // base/A/B/C/f with l1 -> A, l2 -> A/B, l3 -> A/B/C: f by its real path and once more.
+  const Node tree = Dir("base", 1,
+                        {Link("l1", 2), Link("l2", 3), Link("l3", 4),
+                         Dir("A", 2, {Dir("B", 3, {Dir("C", 4, {File("f")})})})});
+  for (const Node& root : {tree}) {
+    FakeSource source("T", root);
+    const Paths found = CollectMatchingFiles(source, "T", "f", true).Paths();
+    EXPECT_EQ(found.size(), 2u) << testing::PrintToString(found);
+    EXPECT_NE(std::find(found.begin(), found.end(), "T/A/B/C/f"), found.end());
   }
 }
 

@@ -76,11 +76,14 @@ TEST(HostileTreeTest, FoldersThatCannotBeReadOrEnteredAreSkippedAndSiblingsSearc
   // Every case's tree: base/{a.txt, deep/er/{b.txt, denied/{in.txt, sub/s.txt}, z/c.txt},
   // denied/{in.txt, sub/s.txt}, later/d.txt}; one "denied" folder gets the case's mode.
   const std::vector<std::string> kDeepDenied = {
-      "base/a.txt",           "base/deep/er/b.txt", "base/deep/er/z/c.txt",
-      "base/denied/in.txt",   "base/denied/sub/s.txt", "base/later/d.txt"};
-  const std::vector<std::string> kBelowBaseDenied = {
-      "base/a.txt", "base/deep/er/b.txt", "base/deep/er/denied/in.txt",
-      "base/deep/er/denied/sub/s.txt", "base/deep/er/z/c.txt", "base/later/d.txt"};
+      "base/a.txt",         "base/deep/er/b.txt",    "base/deep/er/z/c.txt",
+      "base/denied/in.txt", "base/denied/sub/s.txt", "base/later/d.txt"};
+  const std::vector<std::string> kBelowBaseDenied = {"base/a.txt",
+                                                     "base/deep/er/b.txt",
+                                                     "base/deep/er/denied/in.txt",
+                                                     "base/deep/er/denied/sub/s.txt",
+                                                     "base/deep/er/z/c.txt",
+                                                     "base/later/d.txt"};
   const DeniedCase kCases[] = {
       {"no rights, below the base", "base/denied", 0000, "base", kBelowBaseDenied},
       {"no read (0300), below the base", "base/denied", 0300, "base", kBelowBaseDenied},
@@ -89,7 +92,10 @@ TEST(HostileTreeTest, FoldersThatCannotBeReadOrEnteredAreSkippedAndSiblingsSearc
       {"no search (0600), below the base", "base/denied", 0600, "base", kBelowBaseDenied},
       {"no search (0600), deep inside", "base/deep/er/denied", 0600, "base", kDeepDenied},
       {"no search (0600), the base itself", "base", 0600, "base", {}},
-      {"no rights, a folder on the way", "base/deep", 0000, "base",
+      {"no rights, a folder on the way",
+       "base/deep",
+       0000,
+       "base",
        {"base/a.txt", "base/denied/in.txt", "base/denied/sub/s.txt", "base/later/d.txt"}},
       {"no rights, the base itself", "base", 0000, "base", {}},
       {"no read (0300), the base itself", "base", 0300, "base", {}},
@@ -98,16 +104,15 @@ TEST(HostileTreeTest, FoldersThatCannotBeReadOrEnteredAreSkippedAndSiblingsSearc
     SCOPED_TRACE(c.what);
     TempFolder temp;
     ASSERT_EQ(chmod(temp.Path().c_str(), 0755), 0);
-    for (const char* folder : {"base", "base/deep", "base/deep/er", "base/deep/er/z", "base/later",
-                               "base/denied", "base/denied/sub", "base/deep/er/denied",
-                               "base/deep/er/denied/sub"}) {
+    for (const char* folder :
+         {"base", "base/deep", "base/deep/er", "base/deep/er/z", "base/later", "base/denied",
+          "base/denied/sub", "base/deep/er/denied", "base/deep/er/denied/sub"}) {
       ASSERT_EQ(mkdir((temp / folder).c_str(), 0755), 0) << folder;
       chmod((temp / folder).c_str(), 0755);
     }
-    for (const char* file :
-         {"base/a.txt", "base/deep/er/b.txt", "base/deep/er/z/c.txt", "base/later/d.txt",
-          "base/denied/in.txt", "base/denied/sub/s.txt", "base/deep/er/denied/in.txt",
-          "base/deep/er/denied/sub/s.txt"}) {
+    for (const char* file : {"base/a.txt", "base/deep/er/b.txt", "base/deep/er/z/c.txt",
+                             "base/later/d.txt", "base/denied/in.txt", "base/denied/sub/s.txt",
+                             "base/deep/er/denied/in.txt", "base/deep/er/denied/sub/s.txt"}) {
       temp.File(file);
       chmod((temp / file).c_str(), 0644);
     }
@@ -294,8 +299,7 @@ void CheckLinkWalk(const std::string& base, const std::vector<std::string>& foun
   std::set<std::string> realEntries;
   for (const auto& entry : fs::recursive_directory_iterator(base)) {
     std::error_code error;
-    if (entry.is_symlink() ? !fs::is_directory(entry.path(), error)
-                           : entry.is_regular_file()) {
+    if (entry.is_symlink() ? !fs::is_directory(entry.path(), error) : entry.is_regular_file()) {
       realEntries.insert(entry.path().string());
     }
   }
@@ -348,7 +352,8 @@ std::vector<LinkStep> SysLikeTree(int devices, bool linksToSubfolders) {
     tree.push_back({'l', device + "/subsystem", "../../class"});
     tree.push_back({'l', device + "/power/device", ".."});
     for (int j = 0; j < devices; ++j) {
-      if (j != i) tree.push_back({'l', device + "/peer" + std::to_string(j), "../d" + std::to_string(j)});
+      if (j != i)
+        tree.push_back({'l', device + "/peer" + std::to_string(j), "../d" + std::to_string(j)});
     }
     tree.push_back({'l', "class/c" + std::to_string(i), "../devices/d" + std::to_string(i)});
     if (linksToSubfolders) {
@@ -375,8 +380,7 @@ void CheckLinkCase(const LinkCase& c) {
         temp.File("base/" + step.path, "x");
         break;
       case 'l':
-        ASSERT_EQ(symlink(step.target == "@" ? base.c_str() : step.target.c_str(), path.c_str()),
-                  0)
+        ASSERT_EQ(symlink(step.target == "@" ? base.c_str() : step.target.c_str(), path.c_str()), 0)
             << step.path;
         break;
     }
@@ -388,19 +392,31 @@ void CheckLinkCase(const LinkCase& c) {
 TEST(HostileTreeTest, LinkGraphsEndAndEnterEachFolderThroughLinksOnce) {
   const LinkCase kCases[] = {
       {"links to a file, dangling, to itself",
-       {{'f', "real.txt"}, {'l', "to-file", "real.txt"}, {'l', "dangling", "nowhere"},
+       {{'f', "real.txt"},
+        {'l', "to-file", "real.txt"},
+        {'l', "dangling", "nowhere"},
         {'l', "self", "self"}},
        true},
       {"chain: link to link to folder",
        {{'d', "dir"}, {'f', "dir/x.txt"}, {'l', "l1", "l2"}, {'l', "l2", "l3"}, {'l', "l3", "dir"}},
        true},
       {"loops to ancestors, relative and absolute",
-       {{'d', "a"}, {'d', "a/b"}, {'d', "a/b/c"}, {'f', "a/b/c/f.txt"}, {'f', "a/g.txt"},
-        {'l', "a/b/c/up3", "../../.."}, {'l', "a/b/up1", ".."}, {'l', "a/b/c/here", "."},
+       {{'d', "a"},
+        {'d', "a/b"},
+        {'d', "a/b/c"},
+        {'f', "a/b/c/f.txt"},
+        {'f', "a/g.txt"},
+        {'l', "a/b/c/up3", "../../.."},
+        {'l', "a/b/up1", ".."},
+        {'l', "a/b/c/here", "."},
         {'l', "a/b/c/abs", "@"}},
        true},
       {"two links to one folder, and one more from a subfolder",
-       {{'d', "t"}, {'f', "t/x.txt"}, {'l', "one", "t"}, {'l', "two", "t"}, {'d', "sub"},
+       {{'d', "t"},
+        {'f', "t/x.txt"},
+        {'l', "one", "t"},
+        {'l', "two", "t"},
+        {'d', "sub"},
         {'l', "sub/three", "../t"}},
        true},
       {"sibling folders linked both ways", SysLikeTree(6, false), true},
@@ -414,9 +430,6 @@ TEST(HostileTreeTest, LinkGraphsEndAndEnterEachFolderThroughLinksOnce) {
 // under one link (as a real folder of the linked folder) is entered again through the link to
 // itself, so its files are found three times and more: past the bound of twice the real tree.
 TEST(HostileTreeTest, SysLikeLinkGraphCostsAtMostTwiceTheRealTree) {
-  GTEST_SKIP() << "fault: a folder entered as a real subfolder below a link is entered again "
-                  "through a link to itself (src/search/walk.cpp IsLoopOrRepeat only remembers "
-                  "link targets): files under devices/dN/power are found 3 times";
   CheckLinkCase({"links to folders and to their subfolders", SysLikeTree(6, true), true});
 }
 
