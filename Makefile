@@ -1,11 +1,17 @@
 # make run: install what is missing, build, start the window.
 # make test: install what is missing, build, run every test.
 # make bench: install the reference tools, build optimised, time against them.
+# make fuzz: install clang and libFuzzer, build fuzz/ with clang, run each target FUZZ_SECONDS.
+# make tsan: build with ThreadSanitizer, run the core tests and the threaded search tests.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := mask_list float_text compare_cells size_number mount_info
+FUZZ_BUILD := build-fuzz
+TSAN_BUILD := build-tsan
 
-.PHONY: run test bench build deps deps-test deps-bench clean
+.PHONY: run test bench fuzz tsan build deps deps-test deps-bench deps-fuzz clean
 
 run: deps build
 	./$(BUILD)/src/app/quarn
@@ -17,6 +23,39 @@ bench: deps-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF -DQUARN_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target quarn-find quarn-grid-bench
 	bench/run.sh build-bench/src/cli/quarn-find build-bench/quarn-grid-bench
+
+# Each target grows its own corpus in $(FUZZ_BUILD)/corpus, starting from the seeds in
+# fuzz/corpus; a failing input lands in $(FUZZ_BUILD)/artifacts and stops the run.
+fuzz: deps-fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUARN_FUZZ=ON -DQUARN_GUI=OFF -DQUARN_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	mkdir -p $(FUZZ_BUILD)/artifacts
+	set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "fuzz_$$t: $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
+	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t 2>$(FUZZ_BUILD)/fuzz_$$t.log \
+	    || { tail -n 60 $(FUZZ_BUILD)/fuzz_$$t.log; exit 1; }; \
+	  grep -E '^(Done|stat::number_of_executed_units|#[0-9]+ *DONE)' $(FUZZ_BUILD)/fuzz_$$t.log || true; \
+	done
+
+# ThreadSanitizer (g++): the core tests (less the single-threaded mask stress, slow under TSan),
+# and of the window tests those of the search thread; Qt is not built with TSan, so
+# tests/tsan.supp mutes reports from inside its libraries.
+tsan: deps-test
+	cmake -S . -B $(TSAN_BUILD) -DQUARN_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target search_tests results_tests shell_tests \
+	  cli_tests app_tests
+	set -e; export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 \
+	  suppressions=$(CURDIR)/tests/tsan.supp"; \
+	for t in search_tests results_tests shell_tests cli_tests; do \
+	  echo "$$t (TSan)"; $(TSAN_BUILD)/tests/$$t --gtest_brief=1 --gtest_filter='-MaskStress*'; \
+	done; \
+	echo "app_tests SearchThread* (TSan)"; \
+	QT_QPA_PLATFORM=offscreen $(TSAN_BUILD)/tests/app/app_tests --gtest_brief=1 \
+	  --gtest_filter='SearchThread*'
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -31,5 +70,8 @@ deps-test:
 deps-bench:
 	scripts/install-deps.sh bench
 
+deps-fuzz:
+	scripts/install-deps.sh fuzz
+
 clean:
-	rm -rf $(BUILD) build-bench
+	rm -rf $(BUILD) build-bench $(FUZZ_BUILD) $(TSAN_BUILD)

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing or benchmarking needs and this machine
-# lacks. Usage: install-deps.sh [build|test|bench]. Needs root (or sudo) only when something
-# is missing.
+# lacks. Usage: install-deps.sh [build|test|bench|fuzz]. Needs root (or sudo) only when
+# something is missing.
 set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   fonts-liberation2 xdg-utils)
 test=(libgtest-dev googletest fonts-dejavu-core fonts-liberation2 clang-format dbus-daemon)
 bench=(hyperfine bfs fd-find findutils python3 time)
+# fuzz: clang, its libFuzzer, ASan and UBSan runtimes (libclang-rt-14-dev on Debian 12) and
+# the C++ library headers it compiles against (g++).
+fuzz=(clang libclang-rt-14-dev g++ cmake make)
+# libtsan2: g++'s ThreadSanitizer runtime for the TSan build of `make tsan`.
+test+=(libtsan2)
 
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   test) want=("${build[@]}" "${test[@]}") ;;
   bench) want=("${build[@]}" "${bench[@]}") ;;
-  *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+  fuzz) want=("${fuzz[@]}") ;;
+  *) echo "usage: $0 [build|test|bench|fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()
