@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "main_window_fixture.h"
@@ -141,6 +143,57 @@ TEST_F(SearchThreadTest, ClosingDuringARunReturnsAtOnce) {
   EXPECT_FALSE(form.SearchRunning());
   EXPECT_TRUE(FoundFiles.empty());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowTest, TreeChangedDuringAWindowSearchStillShowsEveryStableFileOnce) {
+  // Stable files in a few folders; another thread creates and deletes files and folders among
+  // them and in a folder of their own while the window searches again and again.
+  std::set<std::string> stable;
+  std::vector<std::filesystem::path> containers = {root_ / "tree/churn"};
+  std::filesystem::create_directories(containers[0]);
+  for (int folder = 0; folder < 6; ++folder) {
+    const std::string name = "tree/s" + std::to_string(folder);
+    containers.push_back(root_ / name);
+    for (int file = 0; file < 20; ++file) {
+      stable.insert(MakeFile(name + "/f" + std::to_string(file) + ".dat").string());
+    }
+  }
+  std::atomic<bool> churnDone{false};
+  std::thread churn([&] {
+    for (int step = 0; step < 3000; ++step) {
+      const std::filesystem::path where =
+          containers[static_cast<std::size_t>(step) % containers.size()];
+      const std::filesystem::path made = where / ("c" + std::to_string(step));
+      std::error_code ignored;
+      if (step % 2 == 0) {
+        std::ofstream(made.string()) << "x";
+      } else {
+        std::filesystem::create_directories(made / "inner", ignored);
+      }
+      // Each step removes what an earlier step made, so the churn keeps running.
+      if (step >= 10) {
+        std::filesystem::remove_all(
+            containers[static_cast<std::size_t>(step - 10) % containers.size()] /
+                ("c" + std::to_string(step - 10)),
+            ignored);
+      }
+    }
+    churnDone = true;
+  });
+  TForm1& form = Open();
+  form.DirectoryEdit1->SetText(QString::fromStdString((root_ / "tree").string()));
+  form.Edit1->setText(QStringLiteral("*.dat"));
+  int searches = 0;
+  for (; searches < 3 || (!churnDone && searches < 500); ++searches) {
+    form.BitBtn1->click();
+    std::map<std::string, int> counts;
+    for (const std::string& path : FoundFiles.Paths()) ++counts[path];
+    for (const std::string& path : stable) {
+      ASSERT_EQ(counts[path], 1) << "search " << searches << ": " << path;
+    }
+    ASSERT_EQ(form.StringGrid1->model()->rowCount(), static_cast<int>(FoundFiles.size()));
+  }
+  churn.join();
 }
 
 TEST(QtMessageBoxesTest, EscapeInTheStandardErrorBoxMeansOk) {
