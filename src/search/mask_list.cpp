@@ -75,6 +75,11 @@ Mask CompileMask(std::string_view item) {
     ++mask.minLength;
   }
   mask.maxLength = hasAnyRun ? Mask::kUnbounded : mask.minLength;
+  mask.minLengthFrom.assign(mask.elements.size() + 1, 0);
+  for (std::size_t k = mask.elements.size(); k-- > 0;) {
+    const bool takesAByte = mask.elements[k].kind != MaskElementKind::kAnyRun;
+    mask.minLengthFrom[k] = mask.minLengthFrom[k + 1] + (takesAByte ? 1 : 0);
+  }
   return mask;
 }
 
@@ -135,6 +140,9 @@ bool MatchesGeneral(const Mask& mask, std::string_view name) {
     if (retryElement == kNone) return false;
     element = retryElement;
     pos = ++retryPos;
+    // The any-run may take more only while the rest of the name can still hold the rest of
+    // the mask; past that no retry can succeed.
+    if (name.size() - pos < mask.minLengthFrom[element]) return false;
   }
   while (element < elements.size() && elements[element].kind == MaskElementKind::kAnyRun) {
     ++element;

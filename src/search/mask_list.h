@@ -35,6 +35,8 @@ struct Mask {
   std::vector<std::bitset<256>> sets;  // byte sets, negation already applied
   std::size_t minLength = 0;
   std::size_t maxLength = 0;
+  // minLengthFrom[k]: the fewest bytes that elements k.. can match (one more entry, 0, at the end).
+  std::vector<std::size_t> minLengthFrom;
 };
 
 // The compiled masks of one mask list text, in the order typed; no masks means "every name".
