@@ -23,6 +23,7 @@
 #include "recording_launcher.h"
 #include "results/result_rows.h"
 #include "shell/sources.h"
+#include "slow_listing.h"
 
 namespace quarn {
 namespace {
@@ -105,9 +106,9 @@ TEST_F(HostileInputTest, AwkwardNamesAreFoundShownSortedCopiedAndOpenedByteForBy
   const std::string tree = (root_ / "tree").string();
   // Each file gets its own size, so a row whose cells were torn apart shows.
   const std::vector<std::string> kRelative = {
-      "line\nbreak.txt", "tab\there.txt", "back\\slash.txt", "c:colon.txt",
-      "-dash.txt",       "--help",        " blank.txt",     "\xff\xfe bad.bin",
-      "bad\xc3(.\xe2\x82",  "sub\tdir\n/x.txt", "we:ird\\dir/-y.txt", "\x80\x81/ z"};
+      "line\nbreak.txt",   "tab\there.txt",    "back\\slash.txt",    "c:colon.txt",
+      "-dash.txt",         "--help",           " blank.txt",         "\xff\xfe bad.bin",
+      "bad\xc3(.\xe2\x82", "sub\tdir\n/x.txt", "we:ird\\dir/-y.txt", "\x80\x81/ z"};
   std::map<std::string, std::string> sizeOf;  // path -> size cell
   for (std::size_t i = 0; i < kRelative.size(); ++i) {
     const std::string path = tree + "/" + kRelative[i];
@@ -216,10 +217,10 @@ TEST_F(HostileInputTest, MegabytePastesInTheBoxesGiveAResultOrOneError) {
   EXPECT_EQ(FoundFiles.size(), 0u);
 
   // Base folders of a megabyte: nothing to list, nothing found, the window usable.
-  for (const QString& base : {QString(kMegabyte, QLatin1Char('x')),
-                              QStringLiteral("/").repeated(kMegabyte),
-                              (tree + QStringLiteral("/")).repeated(kMegabyte / (tree.size() + 1)),
-                              QString::fromUtf8("\xe2\x82\xac").repeated(kMegabyte / 3)}) {
+  for (const QString& base :
+       {QString(kMegabyte, QLatin1Char('x')), QStringLiteral("/").repeated(kMegabyte),
+        (tree + QStringLiteral("/")).repeated(kMegabyte / (tree.size() + 1)),
+        QString::fromUtf8("\xe2\x82\xac").repeated(kMegabyte / 3)}) {
     Search(form, base);
     EXPECT_EQ(FoundFiles.size(), 0u);
     EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(0, 0));
@@ -233,9 +234,9 @@ TEST_F(HostileInputTest, MegabytePastesInTheBoxesGiveAResultOrOneError) {
   ASSERT_EQ(FoundFiles.size(), 3u);
   form.CheckBox2->setChecked(true);
   form.CheckBox6->setChecked(true);
-  for (const QString& value : {QString(kMegabyte, QLatin1Char('9')),
-                               QString(kMegabyte, QLatin1Char('z')),
-                               QStringLiteral("1.").repeated(kMegabyte / 2)}) {
+  for (const QString& value :
+       {QString(kMegabyte, QLatin1Char('9')), QString(kMegabyte, QLatin1Char('z')),
+        QStringLiteral("1.").repeated(kMegabyte / 2)}) {
     boxes_.messages.clear();
     form.FloatSpinEdit1->SetText(value);
     form.BitBtn17->click();
@@ -279,9 +280,11 @@ TEST_F(HostileInputTest, EveryInvalidValueTextGivesOneMessagePerFilterPress) {
       QString(300, QLatin1Char('x')),
       QString::fromUtf8("\xff\xfe\x80"),  // pasted bytes that are not UTF-8
       QString::fromUtf8("1\xc3"),
-      QString::fromUtf16(u"1\u0000" "2", 3),  // a NUL character inside
-      QString::fromUtf16(u"\u0661\u0662"),    // Arabic-Indic digits
-      QString::fromUtf16(u"\uff11"),          // a full-width digit
+      QString::fromUtf16(u"1\u0000"
+                         "2",
+                         3),                // a NUL character inside
+      QString::fromUtf16(u"\u0661\u0662"),  // Arabic-Indic digits
+      QString::fromUtf16(u"\uff11"),        // a full-width digit
   };
   for (const QString& text : kTexts) {
     SCOPED_TRACE(text.toStdString());
@@ -302,16 +305,18 @@ TEST_F(HostileInputTest, EveryInvalidValueTextGivesOneMessagePerFilterPress) {
 
 // `count` made-up paths below `base` (awkward bytes among them) with made-up facts: sizes and
 // times from a fixed seed, many of them equal.
-void MakeSyntheticResult(const std::string& base, std::size_t count, std::vector<FileFacts>& facts) {
-  static const char* const kNames[] = {"a.txt", "B.TXT", "-x", " y.jpg", "tab\tz.png",
-                                       "\xff\xfe.bin", "line\nbreak", "c:d.e", ".hidden", "Z"};
+void MakeSyntheticResult(const std::string& base, std::size_t count,
+                         std::vector<FileFacts>& facts) {
+  static const char* const kNames[] = {
+      "a.txt",        "B.TXT",       "-x",    " y.jpg",  "tab\tz.png",
+      "\xff\xfe.bin", "line\nbreak", "c:d.e", ".hidden", "Z"};
   std::mt19937 random(9);
   FoundFiles.clear();
   facts.clear();
   for (std::size_t i = 0; i < count; ++i) {
     const std::string folder = base + "/d" + std::to_string(random() % 37) + "/";
-    FoundFiles.Add(folder, std::string(kNames[random() % std::size(kNames)]) +
-                               std::to_string(random() % 50));
+    FoundFiles.Add(
+        folder, std::string(kNames[random() % std::size(kNames)]) + std::to_string(random() % 50));
     FileFacts fact;
     fact.found = random() % 10 != 0;
     fact.size = fact.found ? static_cast<std::int64_t>(random() % 5000) : -1;
@@ -334,8 +339,8 @@ TEST_F(HostileInputTest, StormOfTitleClicksKeepsTheRowsWholeAndNumbered) {
   const int kColumns[] = {1, 2, 3, 5, 6, 7, 0, 4, 2, 2, 3};  // 0 and 4 are no sort titles
   std::mt19937 random(9);
   for (int click = 0; click < 400; ++click) {
-    const int col = click % 3 == 0 ? static_cast<int>(random() % 8)
-                                   : kColumns[click % std::size(kColumns)];
+    const int col =
+        click % 3 == 0 ? static_cast<int>(random() % 8) : kColumns[click % std::size(kColumns)];
     form.StringGrid1HeaderClick(true, col);
     if (!NumberedInOrder()) {
       ADD_FAILURE() << "click " << click << " on title " << col << " broke the numbers";
@@ -377,44 +382,10 @@ TEST_F(HostileInputTest, FilterAndShowAllOnAMillionRows) {
 // ---------------------------------------------------------------------------------------------
 // Escape and closing at random moments of a search.
 
-// A listing of `folders` subfolders of the base "SLOW", each holding one file, that takes
-// `delay` per folder. Shared with the test, as a walk may outlive a closed window.
-struct SlowTree {
-  int folders = 80;
-  std::chrono::milliseconds delay{2};
-};
-
-class SlowSource : public FolderSource {
- public:
-  explicit SlowSource(std::shared_ptr<SlowTree> tree) : tree_(std::move(tree)) {}
-
-  FolderHandle OpenBase(const std::string& path) override { return path == "SLOW/" ? 0 : -1; }
-  FolderHandle OpenChild(FolderHandle, std::string_view name) override {
-    return 1 + std::stoi(std::string(name.substr(1)));
-  }
-  void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override {
-    std::this_thread::sleep_for(tree_->delay);
-    if (folder == 0) {
-      for (int k = 0; k < tree_->folders; ++k) {
-        const std::string name = "d" + std::to_string(k);
-        visit(FolderEntry{name, EntryKind::kFolder, {}, false});
-      }
-    } else {
-      const std::string name = "f" + std::to_string(folder) + ".txt";
-      visit(FolderEntry{name, EntryKind::kFile, {}, false});
-    }
-  }
-  FolderId Identity(FolderHandle folder) override {
-    return {1, static_cast<std::uint64_t>(folder)};
-  }
-  void Close(FolderHandle) override {}
-
- private:
-  std::shared_ptr<SlowTree> tree_;
-};
-
 TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
   const auto tree = std::make_shared<SlowTree>();
+  tree->folders = 80;
+  tree->delay = std::chrono::milliseconds(2);
   FolderSourceFactory = [tree] { return std::make_unique<SlowSource>(tree); };
   std::mt19937 random(9);
   for (int run = 0; run < 8; ++run) {

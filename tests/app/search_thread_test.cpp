@@ -14,51 +14,10 @@
 #include "main_window_fixture.h"
 #include "results/result_rows.h"
 #include "shell/sources.h"
+#include "slow_listing.h"
 
 namespace quarn {
 namespace {
-
-// A listing of `folders` subfolders of the base "SLOW", each holding one file, that takes
-// `delay` per folder; it counts how often a walk began. Shared with the test, as a walk may
-// outlive a closed window.
-struct SlowTree {
-  int folders = 200;
-  std::chrono::milliseconds delay{5};
-  std::atomic<int> walks{0};
-};
-
-class SlowSource : public FolderSource {
- public:
-  explicit SlowSource(std::shared_ptr<SlowTree> tree) : tree_(std::move(tree)) {}
-
-  FolderHandle OpenBase(const std::string& path) override {
-    if (path != "SLOW/") return -1;
-    ++tree_->walks;
-    return 0;
-  }
-  FolderHandle OpenChild(FolderHandle, std::string_view name) override {
-    return 1 + std::stoi(std::string(name.substr(1)));
-  }
-  void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override {
-    std::this_thread::sleep_for(tree_->delay);
-    if (folder == 0) {
-      for (int k = 0; k < tree_->folders; ++k) {
-        const std::string name = "d" + std::to_string(k);
-        visit(FolderEntry{name, EntryKind::kFolder, {}, false});
-      }
-    } else {
-      const std::string name = "f" + std::to_string(folder) + ".txt";
-      visit(FolderEntry{name, EntryKind::kFile, {}, false});
-    }
-  }
-  FolderId Identity(FolderHandle folder) override {
-    return {1, static_cast<std::uint64_t>(folder)};
-  }
-  void Close(FolderHandle) override {}
-
- private:
-  std::shared_ptr<SlowTree> tree_;
-};
 
 class SearchThreadTest : public MainWindowTest {
  protected:

@@ -17,49 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "common/child_process.h"
+
 namespace quarn {
-
-// The user and group "nobody".
-inline constexpr uid_t kNobodyUser = 65534;
-inline constexpr gid_t kNobodyGroup = 65534;
-
-// Runs `work` in a forked child that runs as nobody (no supplementary groups) and returns what
-// it returned; nullopt when the test does not run as root (the permissions it sets up would not
-// stop a walk run as the owner either way) or the child could not give up its rights.
-inline std::optional<std::string> RunAsNobody(const std::function<std::string()>& work) {
-  if (geteuid() != 0) return std::nullopt;
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    if (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 || setuid(kNobodyUser) != 0 ||
-        geteuid() != kNobodyUser) {
-      _exit(3);
-    }
-    const std::string text = work();
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = write(pipeFds[1], text.data() + done, text.size() - done);
-      if (n <= 0) _exit(4);
-      done += static_cast<std::size_t>(n);
-    }
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; child > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return text;
-}
 
 // Texts joined with a NUL after each, and split again: found paths may hold any other byte.
 inline std::string JoinWithNul(const std::vector<std::string>& texts) {

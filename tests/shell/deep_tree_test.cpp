@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/child_process.h"
 #include "common/temp_folder.h"
 #include "search/walk.h"
 #include "shell/posix_folder_source.h"
@@ -23,33 +24,6 @@ namespace quarn {
 namespace {
 
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// Runs `work` in a child process and returns what it wrote; nullopt when the child failed.
-std::optional<std::string> RunInChild(const std::function<std::string()>& work) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    const std::string text = work();
-    const bool written =
-        write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    _exit(written ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; child > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, n);
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return text;
-}
 
 void CreateFileAt(int folder, const char* name) {
   close(openat(folder, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
@@ -172,7 +146,7 @@ TEST(DeepTreeTest, ChainDeeperThanTheOpenFileLimitIsWalkedWhole) {
 
   // Reports how many chain files were found at their depth and in depth order, how many were
   // found at all, and the side files found.
-  const std::optional<std::string> report = RunInChild([&] {
+  const std::optional<std::string> report = OutputOfChild([&] {
     const rlimit limit{kLimit, kLimit};  // both, as the source raises the soft limit to the hard
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("setrlimit failed");
     PosixFolderSource source;

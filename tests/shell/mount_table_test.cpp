@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/child_process.h"
 #include "common/temp_folder.h"
 #include "search/walk.h"
 #include "shell/posix_folder_source.h"
@@ -106,11 +107,7 @@ TEST(MountTableTest, StoredFileSystemMountedOverAPseudoOneIsSearched) {
   temp.File("top.txt");
   const std::string over = temp / "over";
   const std::string under = temp / "under";
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
+  const std::optional<ChildRun> run = RunInChild([&] {
     // A mount namespace of the child's own, not shared back, so its mounts end with it: tmpfs
     // over proc at "over", proc over tmpfs at "under".
     if (unshare(CLONE_NEWNS) != 0 ||
@@ -127,24 +124,12 @@ TEST(MountTableTest, StoredFileSystemMountedOverAPseudoOneIsSearched) {
     std::sort(found.begin(), found.end());
     std::string text;
     for (const std::string& path : found) text += path.substr(temp.Path().size()) + "\n";
-    const bool written =
-        write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    _exit(written ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; child > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, n);
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  ASSERT_GT(child, 0);
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "mounting is not permitted here";
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(text, "/over/in.txt\n/top.txt\n");
+    return text;
+  });
+  ASSERT_TRUE(run);
+  if (run->exitCode == kCannotMount) GTEST_SKIP() << "mounting is not permitted here";
+  ASSERT_EQ(run->exitCode, 0);
+  EXPECT_EQ(run->output, "/over/in.txt\n/top.txt\n");
 }
 
 }  // namespace

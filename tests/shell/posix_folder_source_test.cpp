@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/child_process.h"
 #include "common/temp_folder.h"
 #include "search/walk.h"
 #include "shell/mount_table.h"
@@ -184,30 +185,7 @@ TEST_F(PosixWalkTest, EmptyBaseWalksTheCurrentFolderWithRelativePaths) {
 // Runs `work` in a child process without root's right to read every folder and returns what
 // it wrote; nullopt when the child could not give up that right.
 std::optional<std::string> RunWithoutRoot(const std::function<std::string()>& work) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
-    const std::string text = work();
-    const bool written =
-        write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    _exit(written ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; child > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, n);
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return text;
+  return geteuid() == 0 ? RunAsNobody(work) : OutputOfChild(work);
 }
 
 TEST_F(PosixWalkTest, UnreadableFolderIsSkipped) {

@@ -1,0 +1,77 @@
+// Work done in a forked child process, its text sent back through a pipe: for tests that change
+// limits, mounts or the user for the work alone.
+#pragma once
+
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quarn {
+
+// The user and group "nobody".
+inline constexpr uid_t kNobodyUser = 65534;
+inline constexpr gid_t kNobodyGroup = 65534;
+
+// How a child ended and what it wrote.
+struct ChildRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+// Runs `work` in a forked child and returns the text it returned with exit code 0; `work` may
+// end the child itself with _exit(code) to report something else. Nullopt when no child could
+// be made or it did not exit normally.
+inline std::optional<ChildRun> RunInChild(const std::function<std::string()>& work) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    const std::string text = work();
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(pipeFds[1], text.data() + done, text.size() - done);
+      if (n <= 0) _exit(125);
+      done += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  ChildRun run;
+  char buffer[4096];
+  for (ssize_t n; child > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    run.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
+  run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
+// The text `work` returned in a child that succeeded; nullopt otherwise.
+inline std::optional<std::string> OutputOfChild(const std::function<std::string()>& work) {
+  const std::optional<ChildRun> run = RunInChild(work);
+  if (!run || run->exitCode != 0) return std::nullopt;
+  return run->output;
+}
+
+// Runs `work` in a child that runs as nobody (no supplementary groups) and returns its text;
+// nullopt when the test does not run as root or the child could not give up its rights.
+inline std::optional<std::string> RunAsNobody(const std::function<std::string()>& work) {
+  if (geteuid() != 0) return std::nullopt;
+  return OutputOfChild([&] {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 || setuid(kNobodyUser) != 0 ||
+        geteuid() != kNobodyUser) {
+      _exit(126);
+    }
+    return work();
+  });
+}
+
+}  // namespace quarn
