@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "results/row_texts.h"
 #include "shell/launcher.h"
 
 namespace quarn {
 namespace {
 
-constexpr int kFileColumn = 1;
-constexpr int kFolderColumn = 2;
 const QString kUriListType = QStringLiteral("text/uri-list");
 const QString kTextType = QStringLiteral("text/plain");
 
@@ -87,7 +86,7 @@ std::string StringGridModel::FullPath(int row) const {
 
 std::string StringGridModel::FullPath(int row, std::string_view workingFolder) const {
   const std::string path =
-      std::string(grid_.Cell(kFolderColumn, row)) + std::string(grid_.Cell(kFileColumn, row));
+      std::string(grid_.Cell(kColFolder, row)) + std::string(grid_.Cell(kColFile, row));
   return AbsoluteLaunchPath(path, workingFolder);
 }
 

@@ -14,12 +14,11 @@
 #include "app/Unit1.h"
 #include "app/message_boxes.h"
 #include "app/shell_launcher.h"
+#include "app/string_grid_model.h"
+#include "results/row_texts.h"
 
 namespace quarn {
 namespace {
-
-constexpr int kFileColumn = 1;
-constexpr int kFolderColumn = 2;
 
 // Hands every mouse release on the grid's cells to StringGrid1MouseUp.
 class GridMouseUpFilter : public QObject {
@@ -38,14 +37,6 @@ class GridMouseUpFilter : public QObject {
  private:
   TForm1& form_;
 };
-
-// The path of data row `row`: its Folder cell followed by its File cell, as bytes, made
-// absolute so that no launcher takes it for an option.
-std::string RowPath(const StringGrid& grid, int row) {
-  const std::string path =
-      std::string(grid.Cell(kFolderColumn, row)) + std::string(grid.Cell(kFileColumn, row));
-  return AbsoluteLaunchPath(path, CurrentWorkingFolder());
-}
 
 // The name of the type of `error`, without the program's own namespace.
 std::string ErrorTypeName(const std::exception& error) {
@@ -97,10 +88,10 @@ void TForm1::StringGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, i
     const int col = cell.isValid() ? cell.column() : -1;
     if (row >= ResultGrid.FixedRows() && row < ResultGrid.RowCount() && col >= 0 &&
         col < ResultGrid.ColCount()) {
-      const std::string path = RowPath(ResultGrid, row);
-      if (col == kFileColumn) {
+      const std::string path = ResultModel->FullPath(row);
+      if (col == kColFile) {
         ShellLauncher().OpenFile(path);
-      } else if (col == kFolderColumn) {
+      } else if (col == kColFolder) {
         CatchingErrors([&path] { ShellLauncher().ShowInFileManager(path); });
       }
     }
@@ -109,13 +100,13 @@ void TForm1::StringGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, i
 }
 
 void TForm1::Button6Click() {
-  if (HasCurrentDataRow()) ShellLauncher().OpenFile(RowPath(ResultGrid, ResultGrid.CurrentRow()));
+  if (HasCurrentDataRow()) ShellLauncher().OpenFile(ResultModel->FullPath(ResultGrid.CurrentRow()));
 }
 
 void TForm1::Button5Click() {
   CatchingErrors([this] {
     if (HasCurrentDataRow()) {
-      ShellLauncher().ShowInFileManager(RowPath(ResultGrid, ResultGrid.CurrentRow()));
+      ShellLauncher().ShowInFileManager(ResultModel->FullPath(ResultGrid.CurrentRow()));
     }
   });
 }
