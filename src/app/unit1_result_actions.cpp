@@ -23,12 +23,11 @@
 #include "app/message_boxes.h"
 #include "app/string_grid_model.h"
 #include "results/csv_export.h"
+#include "results/row_texts.h"
 #include "shell/launcher.h"
 
 namespace quarn {
 namespace {
-
-constexpr int kFileColumn = 1;
 
 // Characters for the clipboard's text flavour; bytes that are not UTF-8 cannot be held there
 // and become replacement characters.
@@ -113,7 +112,7 @@ class ResultActionsFilter : public QObject {
 void MakeCurrentRow(TForm1& form, int row) {
   QTableView* view = form.StringGrid1;
   const QModelIndex current = view->currentIndex();
-  const int col = current.isValid() ? current.column() : kFileColumn;
+  const int col = current.isValid() ? current.column() : kColFile;
   view->selectionModel()->setCurrentIndex(
       view->model()->index(row - form.ResultGrid.FixedRows(), col), QItemSelectionModel::NoUpdate);
 }
@@ -153,7 +152,7 @@ void TForm1::AddResultRowActions(QWidget& menu, int row) {
                  [this, row] { ToClipboard(PathMimeData(ResultModel->FullPath(row))); });
   menu.addAction(QStringLiteral("Copy name"), this, [this, row] {
     auto* data = new QMimeData;
-    data->setText(Text(ResultGrid.Cell(kFileColumn, row)));
+    data->setText(Text(ResultGrid.Cell(kColFile, row)));
     ToClipboard(data);
   });
   menu.addAction(QStringLiteral("Copy folder"), this, [this, row] {
@@ -174,7 +173,7 @@ void TForm1::CopySelectedPaths() {
   if (rows.empty()) return;
   QModelIndexList indexes;
   indexes.reserve(static_cast<qsizetype>(rows.size()));
-  for (const int row : rows) indexes.push_back(ResultModel->index(row, kFileColumn));
+  for (const int row : rows) indexes.push_back(ResultModel->index(row, kColFile));
   ToClipboard(ResultModel->mimeData(indexes));
 }
 

@@ -19,6 +19,7 @@
 
 #include "results/column_fitting.h"
 #include "results/column_sort.h"
+#include "results/csv_export.h"
 #include "results/result_filter.h"
 #include "results/result_rows.h"
 #include "results/row_texts.h"
@@ -451,11 +452,6 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
                });
 }
 
-std::string_view WithoutLeadingBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
-}
-
 // Collects every found file (that passes the filter) into a result table, aligns the size
 // columns as the window does with a monospace font, sorts it by the requested column and
 // prints its rows (without the alignment blanks) or the paths in the sorted order.
@@ -483,9 +479,7 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
     if (request.rows) {
       for (int column = 0; column < kResultColumnCount; ++column) {
         if (column > 0) out.Append('\t');
-        const std::string_view cell = grid.Cell(column, row);
-        const bool aligned = column == kColSizeBytes || column == kColSizeMb;
-        out.Append(aligned ? WithoutLeadingBlanks(cell) : cell);
+        out.Append(ExportedCellText(grid, column, row));
       }
     } else {
       out.Append(grid.Cell(kColFolder, row));

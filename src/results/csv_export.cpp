@@ -1,14 +1,9 @@
 // The result table as CSV text.
 #include "results/csv_export.h"
 
+#include "results/row_texts.h"
+
 namespace quarn {
-namespace {
-
-// The columns whose data cells carry leading blanks for right alignment: Size b and Size Mb.
-constexpr int kFirstSizeColumn = 3;
-constexpr int kLastSizeColumn = 4;
-
-}  // namespace
 
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -25,7 +20,7 @@ std::string CsvField(std::string_view text) {
 
 std::string_view ExportedCellText(const StringGrid& grid, int col, int row) {
   std::string_view text = grid.Cell(col, row);
-  if (row >= grid.FixedRows() && col >= kFirstSizeColumn && col <= kLastSizeColumn) {
+  if (row >= grid.FixedRows() && (col == kColSizeBytes || col == kColSizeMb)) {
     const std::size_t first = text.find_first_not_of(' ');
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
   }

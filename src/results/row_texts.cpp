@@ -75,6 +75,15 @@ void AppendPadded(std::string& out, int value, int width) {
   out.append(digits, end);
 }
 
+// Appends "-" when `negative`, then `digits` grouped by threes from the right with blanks.
+void AppendSignedGroups(std::string& out, bool negative, std::string_view digits) {
+  if (negative) out += '-';
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+    out += digits[i];
+  }
+}
+
 }  // namespace
 
 PathParts SplitPath(std::string_view path) {
@@ -100,11 +109,7 @@ std::string FormatSizeNumber(double value, int decimals, std::string_view decima
 
   std::string out;
   out.reserve(static_cast<std::size_t>(end - buffer) + intDigits / 3 + decimalSeparator.size() + 1);
-  if (value < 0) out += '-';
-  for (std::ptrdiff_t i = 0; i < intDigits; ++i) {
-    if (i > 0 && (intDigits - i) % 3 == 0) out += ' ';
-    out += buffer[i];
-  }
+  AppendSignedGroups(out, value < 0, std::string_view(buffer, static_cast<std::size_t>(intDigits)));
   if (decimals > 0) {
     out += decimalSeparator;
     out.append(buffer + intDigits + 1, end);
@@ -118,15 +123,9 @@ std::string FormatSizeBytes(std::int64_t bytes) {
   if (bytes < 0) magnitude = 0 - magnitude;
   char digits[24];
   char* const end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  const std::ptrdiff_t count = end - digits;
-
   std::string out;
-  out.reserve(static_cast<std::size_t>(count + count / 3 + 1));
-  if (bytes < 0) out += '-';
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0) out += ' ';
-    out += digits[i];
-  }
+  AppendSignedGroups(out, bytes < 0,
+                     std::string_view(digits, static_cast<std::size_t>(end - digits)));
   return out;
 }
 
