@@ -3,10 +3,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
+#include <string_view>
 
 #include "app/Unit1.h"
 #include "app/about.h"
 #include "app/directory_edit.h"
+#include "search/walk.h"
 #include "shell/user_folders.h"
 
 namespace quarn {
@@ -37,11 +40,9 @@ QString PlainCaption(QString text) {
 }  // namespace
 
 QString TrimControlChars(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text[start].unicode() <= 32) ++start;
-  while (end > start && text[end - 1].unicode() <= 32) --end;
-  return text.mid(start, end - start);
+  // Characters of code 0 to 32 are single bytes in UTF-8: the command line's rule applies as is.
+  const std::string bytes = text.toStdString();
+  return QString::fromStdString(std::string(TrimControlChars(std::string_view(bytes))));
 }
 
 QString GetSpecialFolder(int csidl) {

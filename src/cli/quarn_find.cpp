@@ -248,14 +248,6 @@ constexpr SortColumnName kSortColumns[] = {
     {"5", "modified", kColModified}, {"6", "ext", kColExtension}, {"7", "attr", kColAttributes},
 };
 
-// Removes every leading and trailing character with a code from 0 to 32; inner ones stay.
-std::string Trim(std::string_view text) {
-  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
 [[noreturn]] void ExitWithUsageError(std::string_view problem) {
   std::string message = "quarn-find: ";
   message += problem;
@@ -396,8 +388,8 @@ Request ParseCommandLine(int argc, char** argv) {
   if (positional.size() > 2) {
     ExitWithUsageError("too many arguments (at most BASE and MASKS)");
   }
-  if (positional.size() > 0) request.baseFolder = Trim(positional[0]);
-  if (positional.size() > 1) request.maskListText = Trim(positional[1]);
+  if (positional.size() > 0) request.baseFolder = TrimControlChars(positional[0]);
+  if (positional.size() > 1) request.maskListText = TrimControlChars(positional[1]);
   return request;
 }
 

@@ -228,6 +228,13 @@ class Walker {
 
 }  // namespace
 
+std::string_view TrimControlChars(std::string_view text) {
+  auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && isControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isControl(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::string NormaliseBaseFolder(std::string_view baseFolder) {
   std::string folder(baseFolder);
   if (!folder.empty() && folder.back() != kSeparator) folder.push_back(kSeparator);

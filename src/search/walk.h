@@ -38,6 +38,10 @@ class WalkStop {
   std::atomic<bool> stopped_{false};
 };
 
+// `text` without the characters of code 0 to 32 at its ends: how the search reads its base
+// folder and mask list as typed.
+std::string_view TrimControlChars(std::string_view text);
+
 // Appends "/" to a non-empty base folder that does not end in one.
 std::string NormaliseBaseFolder(std::string_view baseFolder);
 
