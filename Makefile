@@ -7,7 +7,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := mask_list float_text compare_cells size_number mount_info
+FUZZ_TARGETS := mask_list float_text compare_cells size_number mount_info file_time
 FUZZ_BUILD := build-fuzz
 TSAN_BUILD := build-tsan
 
