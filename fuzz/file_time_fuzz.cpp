@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr const char* kZones[] = {"UTC", "Europe/Berlin", "America/St_Johns",
-                                  "Australia/Lord_Howe", "Pacific/Kiritimati"};
+constexpr const char* kZones[] = {"UTC", "Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe",
+                                  "Pacific/Kiritimati"};
 
 // Days since 1970-01-01 of a civil date (H. Hinnant's days_from_civil).
 __int128 DaysFromCivil(__int128 y, int m, int d) {
@@ -49,8 +49,8 @@ __int128 FloorDiv(__int128 a, __int128 b) {
 
 [[noreturn]] void Fail(const char* what, std::int64_t s, std::int64_t ns, const char* zone,
                        const std::string& text) {
-  std::fprintf(stderr, "%s: %lld s %lld ns in %s gave \"%s\"\n", what,
-               static_cast<long long>(s), static_cast<long long>(ns), zone, text.c_str());
+  std::fprintf(stderr, "%s: %lld s %lld ns in %s gave \"%s\"\n", what, static_cast<long long>(s),
+               static_cast<long long>(ns), zone, text.c_str());
   std::abort();
 }
 
