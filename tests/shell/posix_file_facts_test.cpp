@@ -99,7 +99,9 @@ TEST(ToLocalDateTimeTest, YearsOutsideOneTo9999AreUnreadable) {
     const bool ok = ToLocalDateTime(c.seconds, c.nanoseconds, local);
     EXPECT_EQ(ok, c.local != nullptr)
         << c.seconds << " s " << c.nanoseconds << " ns gave " << Text(local);
-    if (ok && c.local) EXPECT_EQ(Text(local), c.local) << c.seconds << " s " << c.nanoseconds;
+    if (ok && c.local) {
+      EXPECT_EQ(Text(local), c.local) << c.seconds << " s " << c.nanoseconds;
+    }
   }
 }
 
