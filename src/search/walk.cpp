@@ -10,10 +10,10 @@
 #include <optional>
 #include <unordered_set>
 
+#include "search/platform.h"
+
 namespace quarn {
 namespace {
-
-constexpr char kSeparator = '/';
 
 // The base, the folder being left and the subfolder being entered.
 constexpr int kSmallestBudget = 3;
@@ -108,7 +108,7 @@ class Walker {
       const bool viaLink = isLink || level.viaLink;
       path_.resize(level.pathLength);
       path_.append(name);
-      path_.push_back(kSeparator);
+      path_.push_back(kPathSeparator);
       Enter(child, identity, viaLink);  // `level` is not used after this: levels_ may have grown
     }
   }
@@ -237,7 +237,10 @@ std::string_view TrimControlChars(std::string_view text) {
 
 std::string NormaliseBaseFolder(std::string_view baseFolder) {
   std::string folder(baseFolder);
-  if (!folder.empty() && folder.back() != kSeparator) folder.push_back(kSeparator);
+  if (!folder.empty() &&
+      std::string_view(kFolderEndings).find(folder.back()) == std::string_view::npos) {
+    folder.push_back(kPathSeparator);
+  }
   return folder;
 }
 

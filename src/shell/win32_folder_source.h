@@ -1,0 +1,36 @@
+// The Windows folder listing: FindFirstFileExW (basic information, large fetches) on long
+// UTF-16 paths. Windows only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "results/file_facts.h"
+#include "search/folder_source.h"
+
+namespace quarn {
+
+// Lists folders in the system's order. An entry is a folder when the listing gives it the
+// directory bit; junctions and links to folders carry that bit too and are entered as links,
+// their identity the volume serial number and file index of their target.
+class Win32FolderSource : public FolderSource {
+ public:
+  Win32FolderSource();
+  ~Win32FolderSource() override;
+
+  FolderHandle OpenBase(const std::string& path) override;
+  FolderHandle OpenChild(FolderHandle parent, std::string_view name) override;
+  void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override;
+  FolderId Identity(FolderHandle folder) override;
+  void Close(FolderHandle folder) override;
+
+  // Facts of the entry `name` of an open folder, by its path.
+  FileFacts FactsAt(FolderHandle folder, std::string_view name);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quarn
