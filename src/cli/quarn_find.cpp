@@ -393,15 +393,12 @@ Request ParseCommandLine(int argc, char** argv) {
   return request;
 }
 
-// The platform's folder listing, and file facts read relative to the folder the walk holds
+// The platform's folder listing; file facts are read relative to the folder the walk holds
 // open, so no path is resolved again.
 struct Sources {
   std::unique_ptr<FolderSource> folders = MakeFolderSource();
-  std::unique_ptr<FileFactsSource> facts = MakeFileFactsSource();
 
-  FileFacts FactsOf(const FoundFile& found) {
-    return facts->ReadAt(found.folder, found.name, found.path);
-  }
+  FileFacts FactsOf(const FoundFile& found) { return folders->FactsAt(found.folder, found.name); }
 };
 
 // True when the found file passes the request's filter (always when there is none).
@@ -451,8 +448,8 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
                  const Separators& separators, OutputBuffer& out) {
   StringGrid grid(kResultColumnCount);
   {
-    const FoundFilesWithFacts found = CollectFilesWithFacts(
-        *source.folders, *source.facts, request.baseFolder, masks, request.recurse);
+    const FoundFilesWithFacts found =
+        CollectFilesWithFacts(*source.folders, request.baseFolder, masks, request.recurse);
     RowFilter filter;
     if (request.filtered) {
       filter = [&](const RowFacts& facts) { return PassesFilter(request.filter, facts); };

@@ -55,16 +55,16 @@ std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource&
   return facts;
 }
 
-FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, FileFactsSource& factsSource,
-                                          std::string_view baseFolder, const MaskList& masks,
-                                          bool recurse, std::atomic<std::size_t>* foundCount,
+FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, std::string_view baseFolder,
+                                          const MaskList& masks, bool recurse,
+                                          std::atomic<std::size_t>* foundCount,
                                           const WalkStop* stop) {
   FoundFilesWithFacts found;
   SearchFolder(
       source, baseFolder, masks, recurse,
       [&](const FoundFile& file) {
         found.paths.Add(FolderOf(file), file.name);
-        found.facts.push_back(factsSource.ReadAt(file.folder, file.name, file.path));
+        found.facts.push_back(source.FactsAt(file.folder, file.name));
         if (foundCount) foundCount->store(found.paths.size(), std::memory_order_relaxed);
       },
       stop);

@@ -45,12 +45,13 @@ struct FoundFilesWithFacts {
   std::vector<FileFacts> facts;
 };
 
-// Walks `baseFolder` like SearchFolder and reads each matching file's facts on the way. With
-// `found` set, the number of files found so far is counted there (for another thread to show);
-// `stop` can end the walk early, keeping what was found.
-FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, FileFactsSource& factsSource,
-                                          std::string_view baseFolder, const MaskList& masks,
-                                          bool recurse, std::atomic<std::size_t>* found = nullptr,
+// Walks `baseFolder` like SearchFolder and reads each matching file's facts on the way, at its
+// open folder (FolderSource::FactsAt). With `found` set, the number of files found so far is
+// counted there (for another thread to show); `stop` can end the walk early, keeping what was
+// found.
+FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, std::string_view baseFolder,
+                                          const MaskList& masks, bool recurse,
+                                          std::atomic<std::size_t>* found = nullptr,
                                           const WalkStop* stop = nullptr);
 
 // The count label's text, e.g. "125            in grid: 17".

@@ -50,8 +50,14 @@ struct Level {
 class Walker {
  public:
   Walker(FolderSource& source, const MaskList& masks, bool recurse,
-         const std::function<void(const FoundFile&)>& sink, const WalkStop* stop)
-      : source_(source), masks_(masks), recurse_(recurse), sink_(sink), stop_(stop) {
+         const std::function<void(const FoundFile&)>& sink, const WalkStop* stop,
+         const WalkErrorSink& onError)
+      : source_(source),
+        masks_(masks),
+        recurse_(recurse),
+        sink_(sink),
+        stop_(stop),
+        onError_(onError) {
     // Built once so that listing a folder allocates nothing for the visitor.
     visit_ = [this](const FolderEntry& entry) { Visit(entry); };
   }
@@ -72,7 +78,10 @@ class Walker {
     path_ = NormaliseBaseFolder(baseFolder);
     budget_ = static_cast<std::size_t>(std::max(kSmallestBudget, source_.OpenFolderBudget()));
     const FolderHandle base = source_.OpenBase(path_);
-    if (base < 0) return;
+    if (base < 0) {
+      Report(path_, ErrorOfHandle(base));
+      return;
+    }
     Enter(base, std::nullopt, false);
     while (!levels_.empty() && !Stopped()) {
       Level& level = levels_.back();
@@ -92,7 +101,10 @@ class Walker {
       if (HeldCount() >= budget_) CloseOldest();
       const std::string_view name(names_.data() + subfolder.nameOffset, subfolder.nameLength);
       const FolderHandle child = source_.OpenChild(level.handle, name);
-      if (child < 0) continue;
+      if (child < 0) {
+        ReportChild(level.pathLength, name, ErrorOfHandle(child));
+        continue;
+      }
       // Every folder reached through a link, directly or below it, is entered once that way:
       // a link graph (as in /sys) then costs at most twice the real tree.
       std::optional<FolderId> identity;
@@ -123,7 +135,24 @@ class Walker {
       source_.Close(handle);
       throw;
     }
-    source_.List(handle, visit_);
+    if (const FolderError error = source_.List(handle, visit_)) Report(path_, error);
+  }
+
+  // Hands a folder that could not be opened or read to the error sink; `path` ends in "/"
+  // unless it is the empty base.
+  void Report(std::string_view path, FolderError error) {
+    if (!onError_ || Stopped()) return;
+    if (path.empty()) path = ".";
+    if (path.size() > 1 && path.back() == kSeparator) path.remove_suffix(1);
+    onError_(WalkError{path, error});
+  }
+
+  // Reports the subfolder `name` of the folder whose path is path_'s first `parentLength` bytes.
+  void ReportChild(std::size_t parentLength, std::string_view name, FolderError error) {
+    if (!onError_) return;
+    errorPath_.assign(path_, 0, parentLength);
+    errorPath_.append(name);
+    Report(errorPath_, error);
   }
 
   // Pops the innermost folder, drops its remembered subfolders and closes it.
@@ -163,6 +192,7 @@ class Walker {
       const std::string_view name(path_.data() + parent.pathLength,
                                   level.pathLength - 1 - parent.pathLength);
       level.handle = source_.OpenChild(parent.handle, name);
+      if (level.handle < 0) ReportChild(parent.pathLength, name, ErrorOfHandle(level.handle));
       if (index - 1 > 0 && index - 1 < keepFrom) {  // the parent only led the way
         source_.Close(parent.handle);
         parent.handle = -1;
@@ -216,7 +246,9 @@ class Walker {
   const bool recurse_;
   const std::function<void(const FoundFile&)>& sink_;
   const WalkStop* stop_;
+  const WalkErrorSink& onError_;
   std::function<void(const FolderEntry&)> visit_;
+  std::string errorPath_;              // the path of a subfolder being reported
   std::string path_;                   // the current folder's path, grown and cut back
   std::string names_;                  // names of the remembered subfolders, stack-wise
   std::vector<Subfolder> subfolders_;  // remembered subfolders of every open level
@@ -246,8 +278,8 @@ std::string NormaliseBaseFolder(std::string_view baseFolder) {
 
 void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
                   bool recurse, const std::function<void(const FoundFile&)>& sink,
-                  const WalkStop* stop) {
-  Walker walker(source, masks, recurse, sink, stop);
+                  const WalkStop* stop, const WalkErrorSink& onError) {
+  Walker walker(source, masks, recurse, sink, stop, onError);
   walker.Run(baseFolder);
 }
 

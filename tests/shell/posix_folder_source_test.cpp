@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -205,6 +206,36 @@ TEST_F(PosixWalkTest, UnreadableFolderIsSkipped) {
   });
   if (!found) GTEST_SKIP() << "could not give up root's rights";
   EXPECT_EQ(*found, "later/after.txt\nopen.txt\n");
+}
+
+TEST_F(PosixWalkTest, FoldersThatCannotBeOpenedAreReportedWithTheirReason) {
+  // "closed" can't be opened at all; "listonly" (0604) can be listed but its subfolder "in"
+  // can't be entered; a missing base says so.
+  temp_.Folder("closed");
+  temp_.File("closed/inside.txt");
+  temp_.Folder("listonly");
+  temp_.Folder("listonly/in");
+  temp_.File("open.txt");
+  ASSERT_EQ(chmod(temp_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod((temp_ / "closed").c_str(), 0), 0);
+  ASSERT_EQ(chmod((temp_ / "listonly").c_str(), 0604), 0);
+  const std::optional<std::string> reported = RunWithoutRoot([&] {
+    std::vector<std::string> lines;
+    const WalkErrorSink onError = [&](const WalkError& error) {
+      lines.push_back(std::string(error.path) + ": " + std::strerror(error.error));
+    };
+    for (const std::string& base : {temp_.Path(), temp_ / "missing"}) {
+      SearchFolder(
+          source_, base, MaskList{}, true, [](const FoundFile&) {}, nullptr, onError);
+    }
+    std::string text;
+    for (const std::string& line : Sorted(lines)) text += line + "\n";
+    return text;
+  });
+  if (!reported) GTEST_SKIP() << "could not give up root's rights";
+  EXPECT_EQ(*reported, temp_ / "closed" + ": Permission denied\n" + temp_ / "listonly/in" +
+                           ": Permission denied\n" + temp_ / "missing" +
+                           ": No such file or directory\n");
 }
 
 TEST_F(PosixWalkTest, PathsLongerThanPathMaxAreWalked) {
