@@ -138,12 +138,14 @@ class Walker {
     if (const FolderError error = source_.List(handle, visit_)) Report(path_, error);
   }
 
-  // Hands a folder that could not be opened or read to the error sink; `path` ends in "/"
+  // Hands a folder that could not be opened or read to the error sink; `path` ends in a separator
   // unless it is the empty base.
   void Report(std::string_view path, FolderError error) {
     if (!onError_ || Stopped()) return;
     if (path.empty()) path = ".";
-    if (path.size() > 1 && path.back() == kSeparator) path.remove_suffix(1);
+    if (path.size() > 1 && std::string_view(kFolderEndings).find(path.back()) != path.npos) {
+      path.remove_suffix(1);
+    }
     onError_(WalkError{path, error});
   }
 

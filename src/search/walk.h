@@ -41,7 +41,7 @@ class WalkStop {
 // A folder the walk could not open or read; the walk goes on without it (or without the rest
 // of it). `path` is valid only during the call.
 struct WalkError {
-  std::string_view path;  // the folder's path without a trailing "/" ("." for an empty base)
+  std::string_view path;  // the folder's path without a trailing separator ("." for an empty base)
   FolderError error;      // why, as the folder source said
 };
 

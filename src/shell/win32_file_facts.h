@@ -7,7 +7,7 @@
 
 namespace quarn {
 
-// Reads file facts by path; ReadAt takes Win32FolderSource's handles.
+// Reads file facts by path (during a walk, Win32FolderSource::FactsAt reads them).
 class Win32FileFacts : public FileFactsSource {
  public:
   FileFacts Read(std::string_view path) override;

@@ -1,5 +1,7 @@
 // The Windows folder listing. A folder is "opened" by starting its listing (FindFirstFileExW),
 // so a folder that cannot be listed is refused at once; List goes on from that first entry.
+#include <cerrno>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -30,25 +32,31 @@ std::optional<FolderId> IdentityOf(const std::wstring& path) {
                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+// An open folder: its path and its listing, started by FindFirstFileExW.
+struct OpenFolder {
+  std::wstring path;  // "\\?\" form, without a trailing "\" unless a drive root
+  HANDLE find = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAW first{};  // the entry FindFirstFileExW returned, listed first
+};
+
 }  // namespace
 
+// The open folders by handle. Only the table is shared between threads; a folder itself is used
+// by one thread at a time, as the facade promises.
 struct Win32FolderSource::State {
-  struct Folder {
-    std::wstring path;  // "\\?\" form, without a trailing "\" unless a root
-    HANDLE find = INVALID_HANDLE_VALUE;
-    WIN32_FIND_DATAW first{};  // the entry FindFirstFileExW returned, listed first
-  };
-  std::vector<std::optional<Folder>> folders;  // indexed by handle
+  std::mutex mutex;
+  std::vector<std::unique_ptr<OpenFolder>> folders;  // indexed by handle; null when free
   std::vector<FolderHandle> free;
-  std::string nameBuffer;
 
+  // Starts the listing of the folder `path`: its handle, or minus the reason it can't be listed.
   FolderHandle Open(std::wstring path) {
-    Folder folder;
-    folder.path = std::move(path);
-    folder.find =
-        FindFirstFileExW(ChildPath(folder.path, L"*").c_str(), FindExInfoBasic, &folder.first,
+    auto folder = std::make_unique<OpenFolder>();
+    folder->path = std::move(path);
+    folder->find =
+        FindFirstFileExW(ChildPath(folder->path, L"*").c_str(), FindExInfoBasic, &folder->first,
                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (folder.find == INVALID_HANDLE_VALUE) return -1;
+    if (folder->find == INVALID_HANDLE_VALUE) return -FolderErrorFromWin32(GetLastError());
+    std::lock_guard lock(mutex);
     FolderHandle handle;
     if (!free.empty()) {
       handle = free.back();
@@ -61,16 +69,17 @@ struct Win32FolderSource::State {
     return handle;
   }
 
-  Folder* Find(FolderHandle handle) {
+  OpenFolder* Find(FolderHandle handle) {
+    std::lock_guard lock(mutex);
     if (handle < 0 || static_cast<std::size_t>(handle) >= folders.size()) return nullptr;
-    return folders[handle] ? &*folders[handle] : nullptr;
+    return folders[handle].get();
   }
 };
 
 Win32FolderSource::Win32FolderSource() : state_(std::make_unique<State>()) {}
 
 Win32FolderSource::~Win32FolderSource() {
-  for (std::optional<State::Folder>& folder : state_->folders) {
+  for (const std::unique_ptr<OpenFolder>& folder : state_->folders) {
     if (folder && folder->find != INVALID_HANDLE_VALUE) FindClose(folder->find);
   }
 }
@@ -78,33 +87,34 @@ Win32FolderSource::~Win32FolderSource() {
 FolderHandle Win32FolderSource::OpenBase(const std::string& path) {
   std::wstring system = SystemPath(path);
   // "\\?\C:\" keeps its "\"; any other folder is kept without one.
-  while (system.size() > 1 && system.ends_with(L'\\') && !system.ends_with(L":\\") &&
-         system != L"\\\\?\\UNC\\") {
+  while (system.ends_with(L'\\') && !system.ends_with(L":\\") && !system.ends_with(L"?\\") &&
+         !system.ends_with(L"UNC\\")) {
     system.pop_back();
   }
   const DWORD attributes = GetFileAttributesW(system.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return -1;
-  }
+  if (attributes == INVALID_FILE_ATTRIBUTES) return -FolderErrorFromWin32(GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return -ENOTDIR;
   return state_->Open(std::move(system));
 }
 
 FolderHandle Win32FolderSource::OpenChild(FolderHandle parent, std::string_view name) {
-  const State::Folder* folder = state_->Find(parent);
-  if (folder == nullptr) return -1;
+  const OpenFolder* folder = state_->Find(parent);
+  if (folder == nullptr) return -EBADF;
   return state_->Open(ChildPath(folder->path, WideFromUtf8(name)));
 }
 
-void Win32FolderSource::List(FolderHandle handle,
-                             const std::function<void(const FolderEntry&)>& visit) {
-  State::Folder* folder = state_->Find(handle);
-  if (folder == nullptr || folder->find == INVALID_HANDLE_VALUE) return;
+FolderError Win32FolderSource::List(FolderHandle handle,
+                                    const std::function<void(const FolderEntry&)>& visit) {
+  OpenFolder* folder = state_->Find(handle);
+  if (folder == nullptr) return EBADF;
+  if (folder->find == INVALID_HANDLE_VALUE) return 0;  // listed already
+  std::string name;
   WIN32_FIND_DATAW data = folder->first;
   do {
     if (IsDotOrDotDot(data.cFileName)) continue;
-    state_->nameBuffer = Utf8FromWide(data.cFileName);
+    name = Utf8FromWide(data.cFileName);
     FolderEntry entry;
-    entry.name = state_->nameBuffer;
+    entry.name = name;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       entry.kind = EntryKind::kFolder;
       if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
@@ -116,27 +126,32 @@ void Win32FolderSource::List(FolderHandle handle,
     }
     visit(entry);
   } while (FindNextFileW(folder->find, &data));
-  // The listing is used up: the handle is no longer needed while the folder stays "open".
+  const DWORD error = GetLastError();
+  // The listing is used up: its handle is given back while the folder stays "open".
   FindClose(folder->find);
   folder->find = INVALID_HANDLE_VALUE;
+  return error == ERROR_NO_MORE_FILES ? 0 : FolderErrorFromWin32(error);
 }
 
 FolderId Win32FolderSource::Identity(FolderHandle handle) {
-  const State::Folder* folder = state_->Find(handle);
+  const OpenFolder* folder = state_->Find(handle);
   if (folder == nullptr) return {};
   return IdentityOf(folder->path).value_or(FolderId{});
 }
 
 void Win32FolderSource::Close(FolderHandle handle) {
-  State::Folder* folder = state_->Find(handle);
-  if (folder == nullptr) return;
-  if (folder->find != INVALID_HANDLE_VALUE) FindClose(folder->find);
-  state_->folders[handle].reset();
-  state_->free.push_back(handle);
+  std::unique_ptr<OpenFolder> folder;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (handle < 0 || static_cast<std::size_t>(handle) >= state_->folders.size()) return;
+    folder = std::move(state_->folders[handle]);
+    if (folder) state_->free.push_back(handle);
+  }
+  if (folder && folder->find != INVALID_HANDLE_VALUE) FindClose(folder->find);
 }
 
 FileFacts Win32FolderSource::FactsAt(FolderHandle handle, std::string_view name) {
-  const State::Folder* folder = state_->Find(handle);
+  const OpenFolder* folder = state_->Find(handle);
   if (folder == nullptr) return FileFacts{};
   return ReadWin32FileFacts(ChildPath(folder->path, WideFromUtf8(name)));
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "results/file_facts.h"
+#include "search/folder_source.h"
 
 namespace quarn {
 
@@ -19,6 +20,10 @@ std::wstring SystemPath(std::string_view path);
 // `name` appended to the system path `folder` with one "\" between them, the name untouched
 // (names ending in a blank or a dot stay reachable).
 std::wstring ChildPath(const std::wstring& folder, std::wstring_view name);
+
+// The Windows error `error` (GetLastError) in errno's numbering, as the walk's errors are
+// given: ENOENT, ENOTDIR, EACCES, ENAMETOOLONG, EMFILE, ENOMEM; EIO for any other.
+FolderError FolderErrorFromWin32(DWORD error);
 
 // The local date and time of `time` (UTC), with the time-zone rule in force at that date.
 bool ToLocalDateTime(const FILETIME& time, LocalDateTime& out);

@@ -1,4 +1,5 @@
 // Paths and file facts for the Windows system calls.
+#include <cerrno>
 #include <vector>
 
 #include "shell/wide_text.h"
@@ -34,6 +35,26 @@ std::wstring ChildPath(const std::wstring& folder, std::wstring_view name) {
   if (!path.ends_with(L'\\')) path += L'\\';
   path.append(name);
   return path;
+}
+
+FolderError FolderErrorFromWin32(DWORD error) {
+  struct Mapping {
+    DWORD windows;
+    FolderError posix;
+  };
+  static constexpr Mapping kMappings[] = {
+      {ERROR_FILE_NOT_FOUND, ENOENT},      {ERROR_PATH_NOT_FOUND, ENOENT},
+      {ERROR_INVALID_DRIVE, ENOENT},       {ERROR_BAD_NETPATH, ENOENT},
+      {ERROR_BAD_NET_NAME, ENOENT},        {ERROR_NOT_READY, ENOENT},
+      {ERROR_DIRECTORY, ENOTDIR},          {ERROR_ACCESS_DENIED, EACCES},
+      {ERROR_SHARING_VIOLATION, EACCES},   {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+      {ERROR_TOO_MANY_OPEN_FILES, EMFILE}, {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+      {ERROR_OUTOFMEMORY, ENOMEM},
+  };
+  for (const Mapping& mapping : kMappings) {
+    if (mapping.windows == error) return mapping.posix;
+  }
+  return EIO;
 }
 
 bool ToLocalDateTime(const FILETIME& time, LocalDateTime& out) {

@@ -235,9 +235,9 @@ TEST(WalkTest, ReportsFoldersItCannotOpenOrReadInWalkOrderAndGoesOn) {
   tree.children.push_back(Dir("S3", 9, {File("w.txt")}));
   std::vector<std::string> events;
   const WalkErrorSink onError = [&](const WalkError& error) {
-    events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
+    events.push_back("! " + Slashed(error.path) + " " + std::to_string(error.error));
   };
-  const auto sink = [&](const FoundFile& file) { events.emplace_back(file.path); };
+  const auto sink = [&](const FoundFile& file) { events.emplace_back(Slashed(file.path)); };
   for (const char* base : {"T", "T/"}) {
     events.clear();
     FakeSource source("T", tree);

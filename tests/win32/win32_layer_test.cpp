@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -221,15 +222,28 @@ TEST(Win32FolderSourceTest, MissingOrVanishedFoldersAreSkipped) {
   temp.Folder("gone");
   temp.File("kept.txt");
   Win32FolderSource source;
-  EXPECT_LT(source.OpenBase(temp / "nowhere"), 0);
-  EXPECT_LT(source.OpenBase(temp / "kept.txt"), 0);  // a file is no base folder
+  // The reasons in errno's numbering, as quarn-find reports them.
+  EXPECT_EQ(ErrorOfHandle(source.OpenBase(temp / "nowhere")), ENOENT);
+  EXPECT_EQ(ErrorOfHandle(source.OpenBase(temp / "kept.txt")), ENOTDIR);
   const FolderHandle base = source.OpenBase(temp.Path());
   ASSERT_GE(base, 0);
   RemoveDirectoryW(SystemPath(temp / "gone").c_str());
-  EXPECT_LT(source.OpenChild(base, "gone"), 0);
+  EXPECT_EQ(ErrorOfHandle(source.OpenChild(base, "gone")), ENOENT);
   EXPECT_TRUE(source.FactsAt(base, "kept.txt").found);
+  EXPECT_FALSE(source.FactsAt(base, "gone").found);
   source.Close(base);
-  EXPECT_TRUE(CollectMatchingFiles(source, temp / "nowhere", "", true).empty());
+
+  // The walk goes on without the folder and reports it with its path.
+  std::vector<std::string> errors;
+  Paths found;
+  SearchFolder(
+      source, temp / "nowhere", MaskList{}, true,
+      [&](const FoundFile& file) { found.emplace_back(file.path); }, nullptr,
+      [&](const WalkError& error) {
+        errors.push_back(std::string(error.path) + " " + std::to_string(error.error));
+      });
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(errors, std::vector<std::string>{temp / "nowhere" + " " + std::to_string(ENOENT)});
 }
 
 TEST(Win32FolderSourceTest, DriveRootIsABaseFolder) {
@@ -237,7 +251,7 @@ TEST(Win32FolderSourceTest, DriveRootIsABaseFolder) {
   const FolderHandle root = source.OpenBase("C:\\");
   ASSERT_GE(root, 0);
   int entries = 0;
-  source.List(root, [&](const FolderEntry&) { ++entries; });
+  EXPECT_EQ(source.List(root, [&](const FolderEntry&) { ++entries; }), 0);
   EXPECT_GT(entries, 0);
   EXPECT_NE(source.Identity(root), FolderId{});
   source.Close(root);
