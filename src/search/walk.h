@@ -63,6 +63,19 @@ void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskL
                   bool recurse, const std::function<void(const FoundFile&)>& sink,
                   const WalkStop* stop = nullptr, const WalkErrorSink& onError = {});
 
+// Receives a parallel walk's files on the calling thread, in walk order, with their facts
+// (read at the open folder on the thread that listed it; empty when not asked for). The
+// file's `folder` is not usable there.
+using ParallelFileSink = std::function<void(const FoundFile& file, const FileFacts& facts)>;
+
+// SearchFolder on `workers` threads (the calling thread joins their results): the same files,
+// errors and order as the one-thread walk, facts read when `readFacts`. Workers <= 1: the
+// one-thread walk on the calling thread.
+void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
+                            const MaskList& masks, bool recurse, int workers, bool readFacts,
+                            const ParallelFileSink& sink, const WalkStop* stop = nullptr,
+                            const WalkErrorSink& onError = {});
+
 // Parses `maskListText` (throws MaskError before listing anything) and returns the paths of
 // the matching files in walk order.
 PathList CollectMatchingFiles(FolderSource& source, std::string_view baseFolder,
