@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "results/column_fitting.h"
@@ -35,7 +37,11 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitWriteError = 1;
 constexpr int kExitBaseUnusable = 1;
+constexpr int kExitWalkError = 1;
 constexpr int kExitUsage = 2;
+
+// The most walk workers -j/--threads takes.
+constexpr int kMostThreads = 256;
 
 constexpr std::string_view kUsageLine = "Usage: quarn-find [OPTION]... [BASE [MASKS]]\n";
 
@@ -69,6 +75,8 @@ constexpr std::string_view kHelpText =
     "                       folder, 3 or size, 5 or modified, 6 or ext, 7 or attr;\n"
     "                       texts compare byte by byte, ASCII letters without case\n"
     "      --desc           with --sort: sort descending\n"
+    "  -j, --threads N      walk with N threads (1 to 256; default: one for each core);\n"
+    "                       the output is the same whatever N\n"
     "      --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "      --               end the options (for a BASE that begins with '-')\n"
@@ -76,9 +84,13 @@ constexpr std::string_view kHelpText =
     "The attribute and size options each narrow the list; the rows kept are numbered\n"
     "1, 2, 3 ... The filter is applied before the sort.\n"
     "\n"
+    "A folder below BASE that cannot be opened or read is reported on stderr, as in\n"
+    "'quarn-find: PATH: Permission denied'; the search goes on without it.\n"
+    "\n"
     "Exit status: 0 when the search ran (also when nothing was found), 1 when BASE does\n"
-    "not exist, is not a folder or cannot be opened, or when the output could not be\n"
-    "written, 2 for a wrong option, an invalid mask or size condition.\n";
+    "not exist, is not a folder or cannot be opened, when a folder below it could not be\n"
+    "opened or read, or when the output could not be written, 2 for a wrong option, an\n"
+    "invalid mask, size condition or thread count.\n";
 
 constexpr std::string_view kVersionText = "quarn-find " QUARN_VERSION "\n";
 
@@ -168,6 +180,11 @@ class OutputBuffer {
   bool flushEachRecord_;
 };
 
+// One walk worker for each core the machine has.
+int DefaultThreads() {
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 // What the command line asks for.
 struct Request {
   bool recurse = true;
@@ -180,6 +197,7 @@ struct Request {
   std::string sizeText;     // the number of --size as typed
   int sortColumn = 0;       // 0: no --sort
   bool descending = false;
+  int threads = DefaultThreads();  // walk workers
 };
 
 enum class OptionAction {
@@ -192,6 +210,7 @@ enum class OptionAction {
   kSize,
   kSort,
   kDesc,
+  kThreads,
   kHelp,
   kVersion
 };
@@ -213,6 +232,7 @@ constexpr OptionSpec kOptions[] = {
     {0, "--size", OptionAction::kSize, true},
     {0, "--sort", OptionAction::kSort, true},
     {0, "--desc", OptionAction::kDesc},
+    {'j', "--threads", OptionAction::kThreads, true},
     {0, "--help", OptionAction::kHelp},
     {0, "--version", OptionAction::kVersion},
 };
@@ -295,6 +315,23 @@ int ParseSortColumn(std::string_view value) {
                      "': expected 1, 2, 3, 5, 6, 7, file, folder, size, modified, ext or attr");
 }
 
+// The value of -j/--threads: a whole number from 1 to kMostThreads.
+int ParseThreadCount(std::string_view value) {
+  int count = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || count > kMostThreads) {
+      count = 0;
+      break;
+    }
+    count = count * 10 + (c - '0');
+  }
+  if (count < 1 || count > kMostThreads) {
+    ExitWithUsageError("invalid thread count '" + std::string(value) + "': expected 1 to " +
+                       std::to_string(kMostThreads));
+  }
+  return count;
+}
+
 void ApplyOption(OptionAction action, std::string_view value, Request& request) {
   switch (action) {
     case OptionAction::kNoSubfolders:
@@ -326,6 +363,9 @@ void ApplyOption(OptionAction action, std::string_view value, Request& request) 
       break;
     case OptionAction::kDesc:
       request.descending = true;
+      break;
+    case OptionAction::kThreads:
+      request.threads = ParseThreadCount(value);
       break;
     case OptionAction::kHelp:
       WriteAll(STDOUT_FILENO, kUsageLine);
@@ -378,10 +418,23 @@ Request ParseCommandLine(int argc, char** argv) {
       }
       ApplyOption(spec->action, value, request);
     } else {
-      for (char name : arg.substr(1)) {
+      for (std::size_t at = 1; at < arg.size(); ++at) {
+        const char name = arg[at];
         const OptionSpec* spec = FindShortOption(name);
         if (spec == nullptr) ExitWithUsageError(std::string("unknown option '-") + name + "'");
-        ApplyOption(spec->action, {}, request);
+        if (!spec->takesValue) {
+          ApplyOption(spec->action, {}, request);
+          continue;
+        }
+        // The value is the rest of the word ("-j2") or the next word ("-j 2").
+        std::string_view value = arg.substr(at + 1);
+        if (value.empty()) {
+          if (i + 1 == argc)
+            ExitWithUsageError(std::string("option '-") + name + "' needs a value");
+          value = argv[++i];
+        }
+        ApplyOption(spec->action, value, request);
+        break;
       }
     }
   }
@@ -393,31 +446,34 @@ Request ParseCommandLine(int argc, char** argv) {
   return request;
 }
 
-// The platform's folder listing; file facts are read relative to the folder the walk holds
-// open, so no path is resolved again.
+// The platform's folder listing (file facts are read by the walk relative to the folder it
+// holds open, so no path is resolved again), and what the walk could not open or read: each
+// such folder is reported on stderr as the walk meets it, and the program ends with 1.
 struct Sources {
   std::unique_ptr<FolderSource> folders = MakeFolderSource();
-
-  FileFacts FactsOf(const FoundFile& found) { return folders->FactsAt(found.folder, found.name); }
+  bool walkFailed = false;
+  WalkErrorSink onError = [this](const WalkError& error) {
+    walkFailed = true;
+    WriteMessage("quarn-find: " + std::string(error.path) + ": " + std::strerror(error.error) +
+                 "\n");
+  };
 };
-
-// True when the found file passes the request's filter (always when there is none).
-bool PassesRequestFilter(Sources& source, const Request& request, const Separators& separators,
-                         const FoundFile& found) {
-  if (!request.filtered) return true;
-  const FileFacts facts = source.FactsOf(found);
-  return PassesFilter(request.filter, MakeRowFacts(found.name, facts, separators));
-}
 
 // Prints the path of every found file (that passes the filter) as the walk reaches it.
 void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
                 const Separators& separators, OutputBuffer& out) {
-  SearchFolder(*source.folders, request.baseFolder, masks, request.recurse,
-               [&](const FoundFile& found) {
-                 if (!PassesRequestFilter(source, request, separators, found)) return;
-                 out.Append(found.path);
-                 out.EndRecord(request.terminator);
-               });
+  SearchFolderInParallel(
+      *source.folders, request.baseFolder, masks, request.recurse, request.threads,
+      request.filtered,
+      [&](const FoundFile& found, const FileFacts& facts) {
+        if (request.filtered &&
+            !PassesFilter(request.filter, MakeRowFacts(found.name, facts, separators))) {
+          return;
+        }
+        out.Append(found.path);
+        out.EndRecord(request.terminator);
+      },
+      nullptr, source.onError);
 }
 
 // Prints the eight cell texts of every found file's row (that passes the filter),
@@ -426,19 +482,20 @@ void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
 void PrintRows(Sources& source, const Request& request, const MaskList& masks,
                const Separators& separators, OutputBuffer& out) {
   int rowNumber = 0;
-  SearchFolder(*source.folders, request.baseFolder, masks, request.recurse,
-               [&](const FoundFile& found) {
-                 const FileFacts facts = source.FactsOf(found);
-                 const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
-                 if (request.filtered && !PassesFilter(request.filter, rowFacts)) return;
-                 const auto cells =
-                     MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
-                 for (int column = 0; column < kResultColumnCount; ++column) {
-                   if (column > 0) out.Append('\t');
-                   out.Append(cells[column]);
-                 }
-                 out.EndRecord(request.terminator);
-               });
+  SearchFolderInParallel(
+      *source.folders, request.baseFolder, masks, request.recurse, request.threads, true,
+      [&](const FoundFile& found, const FileFacts& facts) {
+        const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
+        if (request.filtered && !PassesFilter(request.filter, rowFacts)) return;
+        const auto cells =
+            MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
+        for (int column = 0; column < kResultColumnCount; ++column) {
+          if (column > 0) out.Append('\t');
+          out.Append(cells[column]);
+        }
+        out.EndRecord(request.terminator);
+      },
+      nullptr, source.onError);
 }
 
 // Collects every found file (that passes the filter) into a result table, aligns the size
@@ -449,7 +506,8 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
   StringGrid grid(kResultColumnCount);
   {
     const FoundFilesWithFacts found =
-        CollectFilesWithFacts(*source.folders, request.baseFolder, masks, request.recurse);
+        CollectFilesWithFacts(*source.folders, request.baseFolder, masks, request.recurse, nullptr,
+                              nullptr, request.threads, source.onError);
     RowFilter filter;
     if (request.filtered) {
       filter = [&](const RowFacts& facts) { return PassesFilter(request.filter, facts); };
@@ -534,7 +592,7 @@ int Run(int argc, char** argv) {
     PrintPaths(source, request, masks, separators, out);
   }
   out.Flush();
-  return kExitOk;
+  return source.walkFailed ? kExitWalkError : kExitOk;
 }
 
 }  // namespace
