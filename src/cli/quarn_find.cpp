@@ -70,7 +70,8 @@ constexpr std::string_view kHelpText =
     "      --size COND      keep only files whose size meets COND: '>=' or '<=', a number\n"
     "                       and a unit 'byte', 'Mb' (2^20 bytes) or 'Gb' (2^30 bytes),\n"
     "                       e.g. '>=1Mb', '<=0byte', '>=1.5Gb'; the number is written\n"
-    "                       with the locale's decimal separator\n"
+    "                       with the locale's decimal separator; given twice, both\n"
+    "                       must hold (a range: --size '>=1Mb' --size '<=2Mb')\n"
     "      --sort COLUMN    sort by a column of the rows, ascending: 1 or file, 2 or\n"
     "                       folder, 3 or size, 5 or modified, 6 or ext, 7 or attr;\n"
     "                       texts compare byte by byte, ASCII letters without case\n"
@@ -81,8 +82,8 @@ constexpr std::string_view kHelpText =
     "      --version        print the version and exit\n"
     "      --               end the options (for a BASE that begins with '-')\n"
     "\n"
-    "The attribute and size options each narrow the list; the rows kept are numbered\n"
-    "1, 2, 3 ... The filter is applied before the sort.\n"
+    "The attribute options and every size option each narrow the list; the rows kept\n"
+    "are numbered 1, 2, 3 ... The filter is applied before the sort.\n"
     "\n"
     "A folder below BASE that cannot be opened or read is reported on stderr, as in\n"
     "'quarn-find: PATH: Permission denied'; the search goes on without it.\n"
@@ -192,10 +193,13 @@ struct Request {
   char terminator = '\n';
   std::string baseFolder;
   std::string maskListText;
-  FilterConditions filter;  // its size value is set from `sizeText` once the locale is read
+  FilterConditions filter;  // the attribute options (each --size is one of `sizes`)
   bool filtered = false;    // an attribute or size option was given
-  std::string sizeText;     // the number of --size as typed
-  int sortColumn = 0;       // 0: no --sort
+  // One condition for each --size, all of which must hold; their values are set from
+  // `sizeTexts` (the numbers as typed) once the locale is read.
+  std::vector<FilterConditions> sizes;
+  std::vector<std::string> sizeTexts;
+  int sortColumn = 0;  // 0: no --sort
   bool descending = false;
   int threads = DefaultThreads();  // walk workers
 };
@@ -299,10 +303,12 @@ void ParseSizeCondition(std::string_view condition, Request& request) {
                        "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in "
                        "'>=1Mb'");
   }
-  request.filter.size = true;
-  request.filter.comparison = comparison->comparison;
-  request.filter.unit = unit->unit;
-  request.sizeText = std::string(condition.substr(
+  FilterConditions size;
+  size.size = true;
+  size.comparison = comparison->comparison;
+  size.unit = unit->unit;
+  request.sizes.push_back(size);
+  request.sizeTexts.emplace_back(condition.substr(
       comparison->text.size(), condition.size() - comparison->text.size() - unit->text.size()));
   request.filtered = true;
 }
@@ -459,6 +465,13 @@ struct Sources {
   };
 };
 
+// True when a file with `facts` meets the attribute options and every --size condition.
+bool PassesOptions(const Request& request, const RowFacts& facts) {
+  return PassesFilter(request.filter, facts) &&
+         std::all_of(request.sizes.begin(), request.sizes.end(),
+                     [&](const FilterConditions& size) { return PassesFilter(size, facts); });
+}
+
 // Prints the path of every found file (that passes the filter) as the walk reaches it.
 void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
                 const Separators& separators, OutputBuffer& out) {
@@ -467,7 +480,7 @@ void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
       request.filtered,
       [&](const FoundFile& found, const FileFacts& facts) {
         if (request.filtered &&
-            !PassesFilter(request.filter, MakeRowFacts(found.name, facts, separators))) {
+            !PassesOptions(request, MakeRowFacts(found.name, facts, separators))) {
           return;
         }
         out.Append(found.path);
@@ -486,7 +499,7 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
       *source.folders, request.baseFolder, masks, request.recurse, request.threads, true,
       [&](const FoundFile& found, const FileFacts& facts) {
         const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
-        if (request.filtered && !PassesFilter(request.filter, rowFacts)) return;
+        if (request.filtered && !PassesOptions(request, rowFacts)) return;
         const auto cells =
             MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
         for (int column = 0; column < kResultColumnCount; ++column) {
@@ -510,7 +523,7 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
                               nullptr, request.threads, source.onError);
     RowFilter filter;
     if (request.filtered) {
-      filter = [&](const RowFacts& facts) { return PassesFilter(request.filter, facts); };
+      filter = [&](const RowFacts& facts) { return PassesOptions(request, facts); };
     }
     FillRows(
         grid, found.paths, [&](std::size_t i) { return found.facts[i]; }, separators, filter);
@@ -566,10 +579,10 @@ int Run(int argc, char** argv) {
     locale = ReadLocaleSeparators();
   }
   const Separators separators = locale.View();
-  if (request.filter.size) {
-    request.filter.value = ConvertFloatText(request.sizeText, separators.decimal);
-    if (!request.filter.value) {
-      WriteMessage("quarn-find: \"" + request.sizeText + "\" is an invalid float\n");
+  for (std::size_t i = 0; i < request.sizes.size(); ++i) {
+    request.sizes[i].value = ConvertFloatText(request.sizeTexts[i], separators.decimal);
+    if (!request.sizes[i].value) {
+      WriteMessage("quarn-find: \"" + request.sizeTexts[i] + "\" is an invalid float\n");
       return kExitUsage;
     }
   }
