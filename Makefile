@@ -13,6 +13,7 @@ FUZZ_TARGETS := mask_list float_text compare_cells size_number mount_info file_t
 FUZZ_BUILD := build-fuzz
 TSAN_BUILD := build-tsan
 WINDOWS_BUILD := build-windows
+LINUX_FIND_BUILD := build-windows-linux-find
 WINE_RUN := scripts/wine-run.sh $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
 
 .PHONY: run test bench fuzz tsan windows test-windows build deps deps-test deps-bench deps-fuzz \
@@ -63,9 +64,14 @@ tsan: deps-test
 	  --gtest_filter='SearchThread*'
 
 # Debian has no Qt for mingw-w64: the window is left out (QUARN_GUI=OFF).
+# The Linux quarn-find that quarn-find.exe is compared with is built alone in its own folder
+# (no window, no tests), so `make windows` needs no Qt and leaves $(BUILD) as it is.
 windows: deps-windows
+	cmake -S . -B $(LINUX_FIND_BUILD) -DQUARN_GUI=OFF -DQUARN_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(LINUX_FIND_BUILD) -j $(JOBS) --target quarn-find
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DQUARN_GUI=OFF $(CMAKE_FLAGS)
+	  -DQUARN_GUI=OFF -DQUARN_LINUX_FIND=$(CURDIR)/$(LINUX_FIND_BUILD)/src/cli/quarn-find \
+	  $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The wine prefix is made once, before ctest starts the programs; they run one after the other
@@ -97,4 +103,4 @@ deps-windows:
 	scripts/install-deps.sh windows
 
 clean:
-	rm -rf $(BUILD) build-bench $(FUZZ_BUILD) $(TSAN_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-bench $(FUZZ_BUILD) $(TSAN_BUILD) $(WINDOWS_BUILD) $(LINUX_FIND_BUILD)

@@ -1,57 +1,26 @@
-// Writing quarn-find's output with write(2).
+// quarn-find's output buffer over the platform's standard streams.
 #include "cli/output_buffer.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace quarn {
-namespace {
-
-// Waits until `fd` takes output again (a non-blocking descriptor whose reader is behind).
-// False when it cannot be waited for.
-bool WaitUntilWritable(int fd) {
-  pollfd target{fd, POLLOUT, 0};
-  while (poll(&target, 1, -1) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
-// Writes all of `data` to `fd`, retrying short writes and interrupts and waiting while a
-// non-blocking descriptor is full. Returns 0, or the errno of the write that failed.
-int WriteFully(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = write(fd, data.data(), data.size());
-    if (written < 0) {
-      const int error = errno;
-      if (error == EINTR) continue;
-      if ((error == EAGAIN || error == EWOULDBLOCK) && WaitUntilWritable(fd)) continue;
-      return error;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
-}  // namespace
 
 void WriteMessage(std::string_view message) {
-  (void)WriteFully(STDERR_FILENO, message);
+  (void)WriteToStream(StandardStream::kError, message);
 }
 
-void WriteAll(int fd, std::string_view data) {
-  const int error = WriteFully(fd, data);
-  if (error == 0) return;
-  if (error == EPIPE) _exit(0);
-  WriteMessage(std::string("quarn-find: write error: ") + std::strerror(error) + "\n");
-  _exit(kExitWriteError);
+void WriteAll(StandardStream stream, std::string_view data) {
+  const StreamWriteResult result = WriteToStream(stream, data);
+  if (result.outcome == WriteOutcome::kWritten) return;
+  if (result.outcome == WriteOutcome::kReaderGone) std::_Exit(0);
+  WriteMessage("quarn-find: write error: " + result.reason + "\n");
+  std::_Exit(kExitWriteError);
 }
 
-OutputBuffer::OutputBuffer(int fd) : fd_(fd), buffer_(kCapacity), flushEachRecord_(isatty(fd)) {}
+OutputBuffer::OutputBuffer(StandardStream stream)
+    : stream_(stream), buffer_(kCapacity), flushEachRecord_(IsInteractive(stream)) {}
 
 OutputBuffer::~OutputBuffer() {
   Flush();
@@ -62,7 +31,7 @@ void OutputBuffer::Append(std::string_view text) {
   if (text.size() > kCapacity - used_) {
     Flush();
     if (text.size() >= kCapacity) {
-      WriteAll(fd_, text);
+      WriteAll(stream_, text);
       return;
     }
   }
@@ -81,7 +50,7 @@ void OutputBuffer::EndRecord(char terminator) {
 }
 
 void OutputBuffer::Flush() {
-  WriteAll(fd_, std::string_view(buffer_.data(), used_));
+  WriteAll(stream_, std::string_view(buffer_.data(), used_));
   used_ = 0;
 }
 

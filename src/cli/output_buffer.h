@@ -1,10 +1,12 @@
-// Writing quarn-find's output: a large buffer over a file descriptor that copes with short
-// writes, interrupts, non-blocking descriptors and a reader that has gone away.
+// Writing quarn-find's output: a large buffer over a standard stream, and what happens when a
+// write fails (the writing itself is the platform's: output_stream.h).
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
+
+#include "cli/output_stream.h"
 
 namespace quarn {
 
@@ -15,17 +17,17 @@ inline constexpr int kExitWriteError = 1;
 // write is left alone.
 void WriteMessage(std::string_view message);
 
-// Writes all of `data` to `fd`. A reader that has gone away (EPIPE) ends the program quietly
-// with success: the output was simply not wanted. Any other error is reported on stderr and
-// ends the program with kExitWriteError.
-void WriteAll(int fd, std::string_view data);
+// Writes all of `data` to `stream`. A reader that has gone away ends the program quietly with
+// success: the output was simply not wanted. Any other error is reported on stderr and ends
+// the program with kExitWriteError.
+void WriteAll(StandardStream stream, std::string_view data);
 
-// A large output buffer over a file descriptor, written with write(2) when full. On a terminal
+// A large output buffer over a standard stream, written when full. On a terminal
 // each record is written as soon as it ends, so a person watching sees the files as they come.
 class OutputBuffer {
  public:
-  // A buffer over `fd`, which stays open.
-  explicit OutputBuffer(int fd);
+  // A buffer over `stream`.
+  explicit OutputBuffer(StandardStream stream);
   // Writes what is still buffered.
   ~OutputBuffer();
   OutputBuffer(const OutputBuffer&) = delete;
@@ -42,7 +44,7 @@ class OutputBuffer {
 
  private:
   static constexpr std::size_t kCapacity = 256 * 1024;
-  int fd_;
+  StandardStream stream_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   bool flushEachRecord_;

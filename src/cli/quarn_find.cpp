@@ -2,13 +2,10 @@
 // path a line in walk order, or the cells of their result rows; optionally only the files
 // with given attributes or sizes, and sorted by a column of the result table. The arguments
 // are read by command_line, the output written by output_buffer; this file joins them to the
-// search and prints.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
+// search and prints. `main` is the platform's (quarn_find_main_posix.cpp / _win32.cpp).
+#include "cli/quarn_find.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstddef>
 #include <cstring>
@@ -135,31 +132,31 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
   }
 }
 
-// Opens the base folder as the walk will (the same path, the same flags) and closes it again.
-// Returns 0 when it can be listed, else the errno that says why not.
-int CheckBaseFolder(const std::string& baseFolder) {
-  const std::string path = baseFolder.empty() ? "." : NormaliseBaseFolder(baseFolder);
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  close(fd);
+// Opens the base folder as the walk will (the same listing, the same path) and closes it
+// again. Returns 0 when it can be listed, else the error (errno's numbering) that says why not.
+FolderError CheckBaseFolder(const std::string& baseFolder) {
+  const std::unique_ptr<FolderSource> folders = MakeFolderSource();
+  const FolderHandle handle = folders->OpenBase(NormaliseBaseFolder(baseFolder));
+  if (handle < 0) return ErrorOfHandle(handle);
+  folders->Close(handle);
   return 0;
 }
 
-int Run(int argc, char** argv) {
-  // A closed pipe shows up as EPIPE from write(), handled in WriteAll.
-  signal(SIGPIPE, SIG_IGN);
-  auto parsed = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+}  // namespace
+
+int RunQuarnFind(const std::vector<std::string_view>& arguments) {
+  auto parsed = ParseCommandLine(arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     WriteMessage(UsageErrorText(*error));
     return kExitUsage;
   }
   Request& request = std::get<Request>(parsed);
   if (request.action == CommandAction::kHelp) {
-    WriteAll(STDOUT_FILENO, HelpText());
+    WriteAll(StandardStream::kOutput, HelpText());
     return kExitOk;
   }
   if (request.action == CommandAction::kVersion) {
-    WriteAll(STDOUT_FILENO, VersionText());
+    WriteAll(StandardStream::kOutput, VersionText());
     return kExitOk;
   }
 
@@ -195,7 +192,7 @@ int Run(int argc, char** argv) {
   }
 
   Sources source;
-  OutputBuffer out(STDOUT_FILENO);
+  OutputBuffer out(StandardStream::kOutput);
   if (request.sortColumn != 0) {
     PrintSorted(source, request, masks, separators, out);
   } else if (request.rows) {
@@ -207,9 +204,4 @@ int Run(int argc, char** argv) {
   return source.walkFailed ? kExitWalkError : kExitOk;
 }
 
-}  // namespace
 }  // namespace quarn
-
-int main(int argc, char** argv) {
-  return quarn::Run(argc, argv);
-}
