@@ -1,8 +1,10 @@
 // quarn-find.exe's `main`: the arguments are read from the UTF-16 command line (the "A"
 // arguments would pass through the ANSI code page and lose every name outside it) and turned
 // into UTF-8, the program's text inside.
-#include <shellapi.h>
+// clang-format off: windows.h comes before the other Windows headers.
 #include <windows.h>
+// clang-format on
+#include <shellapi.h>
 
 #include <string>
 #include <string_view>

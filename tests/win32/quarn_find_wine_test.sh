@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# quarn-find.exe under wine against the Linux quarn-find on the same tree: the same files in
-# the same order and the same rows, once the Windows paths are written the Linux way ("\" as
-# "/", the "Z:" drive that wine maps to "/" left out); and the same text and status for a mask
-# error. Usage: quarn_find_wine_test.sh LINUX_QUARN_FIND WINE_RUN PREFIX QUARN_FIND_EXE
+# quarn-find.exe under wine against the Linux quarn-find on the same tree: the same files and
+# the same rows, once the Windows paths are written the Linux way ("\" as "/", the "Z:" drive
+# that wine maps to "/" left out), in the same order where a sort sets it; and the same text and
+# status for a mask error. Without --sort each program walks in its system's listing order
+# (wine lists names sorted, a Linux file system in its own order), so there the lines are
+# compared as sets, the row number left out. Usage: quarn_find_wine_test.sh LINUX_QUARN_FIND WINE_RUN PREFIX QUARN_FIND_EXE
 set -euo pipefail
 linux_find="$1"
 wine_run="$2"
@@ -25,23 +27,35 @@ head -c 40000 /dev/zero >"$tree/docs/old/archive.zip"
 printf 'x' >"$tree/.profile"
 printf 'xy' >"$tree/.cache/index.dat"
 printf 'abc' >"$tree/two words/caf$(printf '\xc3\xa9').txt"
-touch -d '2024-03-05 10:20:30 UTC' "$tree/readme.txt" "$tree/docs/notes.txt"
-touch -d '2023-11-30 23:59:59 UTC' "$tree/docs/report.pdf" "$tree/.profile"
-touch -d '2025-01-01 00:00:00 UTC' "$tree/docs/old/empty.log" "$tree/docs/old/archive.zip" \
-  "$tree/.cache/index.dat" "$tree/two words/caf$(printf '\xc3\xa9').txt"
+# Distinct sizes, names and dates, so that each sort sets one order whatever the walk's.
+day=1
+for file in readme.txt docs/report.pdf docs/notes.txt docs/old/empty.log docs/old/archive.zip \
+  .profile .cache/index.dat "two words/caf$(printf '\xc3\xa9').txt"; do
+  touch -d "2024-03-$((day * 3)) 10:20:$((day * 7)) UTC" "$tree/$file"
+  day=$((day + 1))
+done
 
 export TZ=UTC LC_ALL=C.UTF-8
 failures=0
 
+# The lines of the walk-ordered output as a set: the row number left out, sorted.
+as_set() {
+  sed 's/^[0-9]*\t//' | LC_ALL=C sort
+}
+
 # Runs both programs with MASKS and OPTIONS, the base folder in each system's form, and
-# compares their output and exit status.
+# compares their output (in ORDER "sorted": line for line; "walk": as sets) and exit status.
 check() {
-  local label="$1" masks="$2"
-  shift 2
+  local label="$1" order="$2" masks="$3"
+  shift 3
   local expected actual expected_status=0 actual_status=0
   expected="$("$linux_find" "$@" "$tree" "$masks")" || expected_status=$?
   actual="$("$wine_run" "$prefix" "$exe" "$@" "$windows_tree" "$masks" | sed 's|\\|/|g; s|Z:/|/|g')" ||
     actual_status=$?
+  if [[ "$order" == walk ]]; then
+    expected="$(printf '%s\n' "$expected" | as_set)"
+    actual="$(printf '%s\n' "$actual" | as_set)"
+  fi
   if [[ "$expected" != "$actual" || "$expected_status" != "$actual_status" ]]; then
     echo "FAIL $label: quarn-find.exe (status $actual_status) differs from quarn-find (status $expected_status)"
     diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") || true
@@ -54,13 +68,16 @@ check() {
   fi
 }
 
-check "paths" "*"
-check "paths, one folder" "*.txt" -n
-check "rows" "*" --rows
-check "sorted by size" "*" --sort=size
-check "rows sorted by file name, descending" "*" --rows --sort=file --desc
-check "hidden" "*" --hidden
-check "size filter" "*" --rows --size=">=1000byte"
+check "paths" walk "*"
+check "paths, one folder" walk "*.txt" -n
+check "rows" walk "*" --rows
+check "paths sorted by size" sorted "*" --sort=size
+check "rows sorted by file name, descending" sorted "*" --rows --sort=file --desc
+check "rows sorted by modification time" sorted "*" --rows --sort=modified
+# A mask beyond ASCII reaches quarn-find.exe through the UTF-16 command line.
+check "non-ASCII mask" walk "caf$(printf '\xc3\xa9')*" --rows
+check "hidden" walk "*" --hidden
+check "size filter" walk "*" --rows --size=">=1000byte"
 
 # A mask error: the same message on stderr and status 2.
 expected_status=0
