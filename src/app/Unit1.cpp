@@ -22,6 +22,7 @@
 #include "app/about.h"
 #include "app/directory_edit.h"
 #include "app/float_spin_edit.h"
+#include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "results/row_texts.h"
 #include "shell/volumes.h"
@@ -228,6 +229,7 @@ void TForm1::CreateControls() {
   Edit1 = new QLineEdit(this);
   Edit1->setMaxLength(std::numeric_limits<int>::max());
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  KeepCursorSteadyWhenLong(Edit1, Edit1);
   Edit1->setGeometry(88, 63, 544, 23);
   Button18 = MakeButton(this, "Button18", "X", {632, 62, 25, 25});
   Button18->setToolTip(QStringLiteral("Clear"));

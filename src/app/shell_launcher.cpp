@@ -2,6 +2,7 @@
 #include "app/shell_launcher.h"
 
 #include <memory>
+#include <utility>
 
 namespace quarn {
 namespace {
@@ -15,8 +16,8 @@ Launcher& ShellLauncher() {
   return installedLauncher ? *installedLauncher : *platformLauncher;
 }
 
-void SetLauncher(Launcher* launcher) {
-  installedLauncher = launcher;
+Launcher* SetLauncher(Launcher* launcher) {
+  return std::exchange(installedLauncher, launcher);
 }
 
 }  // namespace quarn

@@ -8,7 +8,8 @@ namespace quarn {
 // The launcher in use: the platform's one unless SetLauncher put another in place.
 Launcher& ShellLauncher();
 
-// Puts `launcher` in place of the platform's launcher; nullptr brings that one back.
-void SetLauncher(Launcher* launcher);
+// Puts `launcher` in place of the platform's launcher (nullptr brings that one back); returns
+// the launcher it replaces, nullptr for the platform's.
+Launcher* SetLauncher(Launcher* launcher);
 
 }  // namespace quarn
