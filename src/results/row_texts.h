@@ -33,7 +33,8 @@ struct PathParts {
   std::string_view extension;
 };
 
-// Splits `path` at its last "/"; the extension starts at the last "." after it.
+// Splits `path` at its last separator ("/"; "\\", "/" or ":" on Windows); the extension starts
+// at the last "." after it.
 PathParts SplitPath(std::string_view path);
 
 // The per-file facts a row and the filter use.
