@@ -55,11 +55,7 @@ void Report(const char* what, double seconds) {
 // Everything that happens to a filled table: fit + pad, sorts, "Filter", "Show all".
 void TimeTable(TForm1& form) {
   const GridTextWidth width(form.StringGrid1->font());
-  Report("fit + pad", Seconds([&] {
-           FitColumnWidths(form.ResultGrid, std::cref(width));
-           PadColumnCells(form.ResultGrid, kColSizeBytes, kPadRight, std::cref(width));
-           PadColumnCells(form.ResultGrid, kColSizeMb, kPadRight, std::cref(width));
-         }));
+  Report("fit + pad", Seconds([&] { FitAndAlignColumns(form.ResultGrid, std::cref(width)); }));
   const char* names[] = {"", "File", "Folder", "Size, b", "", "Modified", "Extention", "Attr."};
   for (int col : {1, 2, 3, 5, 6, 7}) {
     for (int click = 0; click < 2; ++click) {

@@ -24,6 +24,8 @@
 #include "app/float_spin_edit.h"
 #include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
+#include "app/unit1_internal.h"
+#include "results/column_sort.h"
 #include "results/row_texts.h"
 #include "shell/volumes.h"
 
@@ -40,8 +42,8 @@ TForm3* Form3 = nullptr;
 PathList FoundFiles;
 std::vector<QPushButton*> DriveButtons;
 bool GridDoubleClicked = false;
-int SortColumn = 2;
-int SortDirection = -1;
+int SortColumn = SortState{}.column;
+int SortDirection = SortState{}.direction;
 LocaleSeparators ProgramSeparators;
 std::function<std::vector<std::string>()> VolumeSource = ListVolumes;
 
@@ -169,8 +171,7 @@ TForm1::TForm1() : ResultGrid(kResultColumnCount) {
   FoundFiles.clear();
   DriveButtons.clear();
   GridDoubleClicked = false;
-  SortColumn = 2;
-  SortDirection = -1;
+  ResetSortState();
 
   setObjectName(QStringLiteral("Form1"));
   QFont font(QString::fromLatin1(kFontFamily));

@@ -68,17 +68,16 @@ FilterConditions ReadFilterConditions() {
   return conditions;
 }
 
-// Fits the columns to their texts and right-aligns the two size columns.
-void FitAndPadResultColumns(StringGrid& grid, const TextWidth& width) {
-  FitColumnWidths(grid, width);
-  PadColumnCells(grid, kColSizeBytes, kPadRight, width);
-  PadColumnCells(grid, kColSizeMb, kPadRight, width);
-}
-
 }  // namespace
 
 void FitLabelToText(QLabel* label) {
   label->resize(label->sizeHint().width(), label->height());
+}
+
+void ResetSortState() {
+  const SortState initial{};
+  SortColumn = initial.column;
+  SortDirection = initial.direction;
 }
 
 void RestoreDefaultCursor() {
@@ -111,7 +110,7 @@ void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts)
         form.ResultGrid, FoundFiles, [searchFacts](std::size_t i) { return (*searchFacts)[i]; },
         ProgramSeparators.View(), filter);
     readFacts = {};
-    FitAndPadResultColumns(form.ResultGrid, std::cref(width));
+    FitAndAlignColumns(form.ResultGrid, std::cref(width));
   });
   form.Label14->setText(QString::fromStdString(CountLabelText(FoundFiles.size(), written)));
   FitLabelToText(form.Label14);

@@ -242,8 +242,7 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
   job->result.facts = {};
   setWindowTitle(savedCaption);
   RestoreDefaultCursor();
-  SortColumn = 2;
-  SortDirection = -1;
+  ResetSortState();
   // The Folder title is marked ascending although the direction reads descending: the rows
   // stand in walk order, which lists each folder's files together.
   MarkSortedColumn(ResultGrid, SortColumn, 1);

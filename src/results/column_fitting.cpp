@@ -74,6 +74,11 @@ void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& wid
   }
 }
 
+void FitAndAlignColumns(StringGrid& grid, const TextWidth& width) {
+  FitColumnWidths(grid, width);
+  for (const int column : kAlignedColumns) PadColumnCells(grid, column, kPadRight, width);
+}
+
 int CharacterCount(std::string_view text) {
   return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;

@@ -1,7 +1,9 @@
 // The result table as CSV text.
 #include "results/csv_export.h"
 
-#include "results/row_texts.h"
+#include <algorithm>
+
+#include "results/column_fitting.h"
 
 namespace quarn {
 
@@ -20,7 +22,7 @@ std::string CsvField(std::string_view text) {
 
 std::string_view ExportedCellText(const StringGrid& grid, int col, int row) {
   std::string_view text = grid.Cell(col, row);
-  if (row >= grid.FixedRows() && (col == kColSizeBytes || col == kColSizeMb)) {
+  if (row >= grid.FixedRows() && std::ranges::find(kAlignedColumns, col) != kAlignedColumns.end()) {
     const std::size_t first = text.find_first_not_of(' ');
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
   }

@@ -13,8 +13,8 @@ namespace quarn {
 // double quote, CR or LF; otherwise unchanged. Bytes are kept as they are, UTF-8 or not.
 std::string CsvField(std::string_view text);
 
-// The text of cell (`col`, `row`) as exported: the size columns' data cells (columns 3 and 4)
-// without the leading blanks that right-align them in the table; other cells unchanged.
+// The text of cell (`col`, `row`) as exported: the data cells of kAlignedColumns without the
+// leading blanks that right-align them in the table; other cells unchanged.
 std::string_view ExportedCellText(const StringGrid& grid, int col, int row);
 
 // Writes every row of `grid`, the title row first, one CSV record a row, each ended by CRLF.

@@ -1,5 +1,6 @@
 // Runs the built quarn-find as a child process on temporary trees and checks its output,
-// error texts and exit status.
+// error texts and exit status. How the arguments are read is tested in process
+// (command_line_test.cpp).
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -17,9 +18,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/child_process.h"
 #include "common/temp_folder.h"
 
 extern char** environ;
@@ -76,8 +79,6 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, int ou
   return failure == 0 ? pid : -1;
 }
 
-constexpr uid_t kNobody = 65534;
-
 // Starts quarn-find with `args` as the unprivileged user and group 65534 ("nobody"), stdout
 // and stderr on the given fds, so that folder permissions apply to it. Exit status 126: the
 // user could not be changed; 127: the program could not be started.
@@ -95,7 +96,9 @@ pid_t SpawnAsNobody(const std::vector<std::string>& args, int outFd, int errFd) 
         dup2(errFd, STDERR_FILENO) < 0) {
       _exit(126);
     }
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+    if (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 || setuid(kNobodyUser) != 0) {
+      _exit(126);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -134,16 +137,24 @@ ChildResult Collect(pid_t pid, int outRead, int errRead) {
   return result;
 }
 
+// Starts a child through `start` with its stdout and stderr on two new pipes, then reads both
+// to their ends and waits for it. `prepare` may change the stdout pipe first.
+ChildResult RunPiped(const std::function<pid_t(int outFd, int errFd)>& start,
+                     const std::function<void(const Pipe& out)>& prepare = {}) {
+  const Pipe out = OpenPipe();
+  const Pipe err = OpenPipe();
+  EXPECT_GE(out.readEnd, 0);
+  EXPECT_GE(err.readEnd, 0);
+  if (prepare) prepare(out);
+  const pid_t pid = start(out.writeEnd, err.writeEnd);
+  close(out.writeEnd);
+  close(err.writeEnd);
+  return Collect(pid, out.readEnd, err.readEnd);
+}
+
 // Runs quarn-find to its end and collects both output streams.
 ChildResult RunFind(const std::vector<std::string>& args, const std::string& cwd = "") {
-  int outPipe[2];
-  int errPipe[2];
-  EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
-  EXPECT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-  const pid_t pid = Spawn(args, cwd, outPipe[1], errPipe[1]);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  return Collect(pid, outPipe[0], errPipe[0]);
+  return RunPiped([&](int outFd, int errFd) { return Spawn(args, cwd, outFd, errFd); });
 }
 
 std::vector<std::string> SplitAt(const std::string& text, char terminator) {
@@ -312,24 +323,11 @@ TEST_F(QuarnFindTest, ErrorsGoToStderrWithStatusTwo) {
       {{Base(), "*.txt; [abc"}, "The char set in mask \"[abc\" is not valid!\n"},
       {{Base(), "[!]"}, "The char set in mask \"[!]\" is not valid!\n"},
       {{"--rows", Base(), " [a-] "}, "The char set in mask \"[a-]\" is not valid!\n"},
-      {{"--bogus", Base()}, ""},
       {{"-x", Base()}, ""},
-      {{"-n", "--", "--rows", Base(), "*", "extra"}, ""},
       {{Base(), "*", "extra"}, ""},
-      {{"--sort", "4", Base()}, ""},
-      {{"--sort=0", Base()}, ""},
-      {{Base(), "--sort", "name"}, ""},
-      {{"--sort=", Base()}, ""},
-      {{Base(), "--sort"}, ""},
-      {{"--rows=yes", Base()}, ""},
-      {{"--size", "=1Mb", Base()}, ""},
-      {{"--size", ">1Mb", Base()}, ""},
-      {{"--size", ">=1", Base()}, ""},
       {{"--size", ">=1kb", Base()}, ""},
-      {{"--size", "1Mb", Base()}, ""},
-      {{"--size", ">=1mb", Base()}, ""},
-      {{"--size=", Base()}, ""},
       {{"--size", ">=abcMb", Base()}, "quarn-find: \"abc\" is an invalid float\n"},
+      {{"--size", ">=1Mb", "--size", "<=x1Mb", Base()}, "quarn-find: \"x1\" is an invalid float\n"},
       {{"--size", ">=Gb", Base()}, "quarn-find: \"\" is an invalid float\n"},
       {{"--size", "<=1 5byte", Base()}, "quarn-find: \"1 5\" is an invalid float\n"},
       {{"--size=>=1,5Mb", Base()}, "quarn-find: \"1,5\" is an invalid float\n"},  // C locale
@@ -403,20 +401,14 @@ TEST_F(QuarnFindTest, UnreadableBaseFolderIsReportedWithItsReason) {
     }
   }
   auto run = [&](const std::vector<std::string>& args) {
-    int outPipe[2];
-    int errPipe[2];
-    EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
-    EXPECT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-    const pid_t pid = root ? SpawnAsNobody(args, outPipe[1], errPipe[1])
-                           : Spawn(args, "", outPipe[1], errPipe[1]);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    return Collect(pid, outPipe[0], errPipe[0]);
+    return RunPiped([&](int outFd, int errFd) {
+      return root ? SpawnAsNobody(args, outFd, errFd) : Spawn(args, "", outFd, errFd);
+    });
   };
   // The same user lists a readable folder inside it.
   const ChildResult readable = run({Path("S1"), "*.jpg"});
   if (readable.exitCode == 126 || readable.exitCode == 127) {
-    GTEST_SKIP() << "quarn-find cannot be started as user " << kNobody;
+    GTEST_SKIP() << "quarn-find cannot be started as user " << kNobodyUser;
   }
   ASSERT_EQ(readable.exitCode, 0) << readable.err;
   EXPECT_EQ(Lines(readable.out),
@@ -452,22 +444,18 @@ TEST_F(QuarnFindTest, ErrorStatusStandsWhenTheMessageCannotBeWritten) {
         errFd = open("/dev/full", O_WRONLY | O_CLOEXEC);
         if (errFd < 0) GTEST_SKIP() << "no /dev/full";
       } else {
-        int errPipe[2];
-        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-        close(errPipe[0]);  // nobody reads what the child writes
-        errFd = errPipe[1];
+        const Pipe err = OpenPipe();
+        ASSERT_GE(err.readEnd, 0);
+        close(err.readEnd);  // nobody reads what the child writes
+        errFd = err.writeEnd;
       }
-      int outPipe[2];
-      ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
-      const pid_t pid = Spawn(c.args, "", outPipe[1], errFd);
-      close(outPipe[1]);
+      const Pipe out = OpenPipe();
+      ASSERT_GE(out.readEnd, 0);
+      const pid_t pid = Spawn(c.args, "", out.writeEnd, errFd);
+      close(out.writeEnd);
       close(errFd);
-      std::string out;
-      char chunk[4096];
-      for (ssize_t got; (got = read(outPipe[0], chunk, sizeof chunk)) > 0;) out.append(chunk, got);
-      close(outPipe[0]);
+      EXPECT_EQ(ReadToEnd(out.readEnd), "");
       EXPECT_EQ(WaitExitCode(pid), c.exitCode);
-      EXPECT_EQ(out, "");
     }
   }
 }
@@ -483,17 +471,16 @@ TEST_F(QuarnFindTest, NonBlockingOutputWaitsForASlowReader) {
        {std::vector<std::string>{Base()}, std::vector<std::string>{"--rows", Base()},
         std::vector<std::string>{"--sort", "file", Base()}}) {
     SCOPED_TRACE(testing::PrintToString(args));
-    int outPipe[2];
-    int errPipe[2];
-    ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-    const int flags = fcntl(outPipe[1], F_GETFL);
-    ASSERT_EQ(fcntl(outPipe[1], F_SETFL, flags | O_NONBLOCK), 0);
-    const pid_t pid = Spawn(args, "", outPipe[1], errPipe[1]);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    usleep(200000);  // the child fills the pipe before anything is read
-    const ChildResult result = Collect(pid, outPipe[0], errPipe[0]);
+    const ChildResult result = RunPiped(
+        [&](int outFd, int errFd) {
+          const pid_t pid = Spawn(args, "", outFd, errFd);
+          usleep(200000);  // the child fills the pipe before anything is read
+          return pid;
+        },
+        [](const Pipe& out) {
+          const int flags = fcntl(out.writeEnd, F_GETFL);
+          ASSERT_EQ(fcntl(out.writeEnd, F_SETFL, flags | O_NONBLOCK), 0);
+        });
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
     const std::vector<std::string> lines = Lines(result.out);
@@ -572,21 +559,18 @@ TEST_F(QuarnFindTest, ClosedPipeEndsQuietly) {
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{Base()}, std::vector<std::string>{"--rows", Base()}}) {
-    int outPipe[2];
-    int errPipe[2];
-    ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-    const pid_t pid = Spawn(args, "", outPipe[1], errPipe[1]);
-    close(outPipe[1]);
-    close(errPipe[1]);
+    const Pipe out = OpenPipe();
+    const Pipe errPipe = OpenPipe();
+    ASSERT_GE(out.readEnd, 0);
+    ASSERT_GE(errPipe.readEnd, 0);
+    const pid_t pid = Spawn(args, "", out.writeEnd, errPipe.writeEnd);
+    close(out.writeEnd);
+    close(errPipe.writeEnd);
     char head[100];
-    EXPECT_GT(read(outPipe[0], head, sizeof head), 0);
-    close(outPipe[0]);
+    EXPECT_GT(read(out.readEnd, head, sizeof head), 0);
+    close(out.readEnd);
 
-    std::string err;
-    char chunk[4096];
-    for (ssize_t got; (got = read(errPipe[0], chunk, sizeof chunk)) > 0;) err.append(chunk, got);
-    close(errPipe[0]);
+    const std::string err = ReadToEnd(errPipe.readEnd);
     EXPECT_EQ(WaitExitCode(pid), 0) << args[0];
     EXPECT_EQ(err, "") << args[0];
   }
@@ -643,7 +627,13 @@ TEST_F(QuarnFindFilterTest, FiltersKeepFilesThatMeetEveryGivenCondition) {
       {{"--size", ">=0.0009765625Gb"}, {"ro.txt"}},                        // 1 Mb
       {{"--size", ">=1.5Gb"}, {}},
       {{"--size", "<=.5Gb", "--hidden"}, {".hid", "S/.hidro"}},
-      {{"--size", ">=1Mb", "--size", "<=0byte"}, {"S/fifo", "empty.txt"}},  // the last counts
+      // Each --size narrows the list: two make a range, both must hold.
+      {{"--size", ">=10byte", "--size", "<=1048575byte"}, {".hid", "S/.hidro"}},
+      {{"--size", "<=1048575byte", "--size", ">=10byte", "--hidden"}, {".hid", "S/.hidro"}},
+      {{"--size", ">=1Mb", "--size", "<=0byte"}, {}},
+      {{"--size", "<=1Mb", "--size", "<=10byte"}, {".hid", "S/fifo", "empty.txt"}},
+      {{"--size", ">=1byte", "--size", "<=1Mb", "--size", ">=11byte"}, {"S/.hidro", "ro.txt"}},
+      {{"--sort", "size", "--size", ">=10byte", "--size", "<=1048575byte"}, {".hid", "S/.hidro"}},
   };
   for (const Case& c : cases) {
     // Options come before or after the positional arguments alike.
@@ -844,22 +834,16 @@ TEST_F(QuarnFindTest, FoldersThatCannotBeOpenedAreReportedAndTheSearchGoesOnWith
   ASSERT_EQ(chmod(Path("S1").c_str(), 0), 0);
   ASSERT_EQ(chmod(Path("S2").c_str(), 0744), 0);
   auto run = [&](const std::vector<std::string>& args) {
-    int outPipe[2];
-    int errPipe[2];
-    EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
-    EXPECT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-    const pid_t pid = geteuid() == 0 ? SpawnAsNobody(args, outPipe[1], errPipe[1])
-                                     : Spawn(args, "", outPipe[1], errPipe[1]);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    return Collect(pid, outPipe[0], errPipe[0]);
+    return RunPiped([&](int outFd, int errFd) {
+      return geteuid() == 0 ? SpawnAsNobody(args, outFd, errFd) : Spawn(args, "", outFd, errFd);
+    });
   };
   const std::string denied = "quarn-find: " + Path("S1") + ": Permission denied\n" +
                              "quarn-find: " + Path("S2/Deep") + ": Permission denied\n";
   for (const char* threads : {"1", "2"}) {
     const ChildResult paths = run({"-j", threads, Base(), "*.jpg"});
     if (paths.exitCode == 126 || paths.exitCode == 127) {
-      GTEST_SKIP() << "quarn-find cannot be started as user " << kNobody;
+      GTEST_SKIP() << "quarn-find cannot be started as user " << kNobodyUser;
     }
     if (paths.err.empty()) GTEST_SKIP() << "folder permissions do not apply to this user";
     // S1 comes before or after S2 as the file system lists them; each is reported once.

@@ -1,7 +1,9 @@
 // Work done in a forked child process, its text sent back through a pipe: for tests that change
-// limits, mounts or the user for the work alone.
+// limits, mounts or the user for the work alone. Also the pipes that tests of child programs
+// read their output through.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -18,6 +20,30 @@ namespace quarn {
 inline constexpr uid_t kNobodyUser = 65534;
 inline constexpr gid_t kNobodyGroup = 65534;
 
+// The two ends of a pipe, both closed on exec; -1 where no pipe could be made.
+struct Pipe {
+  int readEnd = -1;
+  int writeEnd = -1;
+};
+
+// A new pipe; both ends -1 when none could be made.
+inline Pipe OpenPipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  return {fds[0], fds[1]};
+}
+
+// Reads `fd` to its end and closes it.
+inline std::string ReadToEnd(int fd) {
+  std::string text;
+  char buffer[65536];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
 // How a child ended and what it wrote.
 struct ChildRun {
   int exitCode = -1;
@@ -28,26 +54,26 @@ struct ChildRun {
 // end the child itself with _exit(code) to report something else. Nullopt when no child could
 // be made or it did not exit normally.
 inline std::optional<ChildRun> RunInChild(const std::function<std::string()>& work) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+  const Pipe pipe = OpenPipe();
+  if (pipe.readEnd < 0) return std::nullopt;
   const pid_t child = fork();
   if (child == 0) {
-    close(pipeFds[0]);
+    close(pipe.readEnd);
     const std::string text = work();
     for (std::size_t done = 0; done < text.size();) {
-      const ssize_t n = write(pipeFds[1], text.data() + done, text.size() - done);
+      const ssize_t n = write(pipe.writeEnd, text.data() + done, text.size() - done);
       if (n <= 0) _exit(125);
       done += static_cast<std::size_t>(n);
     }
     _exit(0);
   }
-  close(pipeFds[1]);
+  close(pipe.writeEnd);
   ChildRun run;
-  char buffer[4096];
-  for (ssize_t n; child > 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-    run.output.append(buffer, static_cast<std::size_t>(n));
+  if (child > 0) {
+    run.output = ReadToEnd(pipe.readEnd);
+  } else {
+    close(pipe.readEnd);
   }
-  close(pipeFds[0]);
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
   run.exitCode = WEXITSTATUS(status);

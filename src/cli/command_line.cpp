@@ -1,0 +1,337 @@
+// Reading quarn-find's arguments into a request.
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "results/row_texts.h"
+#include "search/walk.h"
+
+namespace quarn {
+namespace {
+
+// The most walk workers -j/--threads takes.
+constexpr int kMostThreads = 256;
+
+constexpr std::string_view kUsageLine = "Usage: quarn-find [OPTION]... [BASE [MASKS]]\n";
+
+constexpr std::string_view kHelpText =
+    "Lists the files under the folder BASE whose names match MASKS, in the order the\n"
+    "folders are walked: the files of a folder first, then its subfolders one by one.\n"
+    "\n"
+    "BASE     the folder to search; missing or empty: the current directory, and the\n"
+    "         paths are printed relative to it.\n"
+    "MASKS    file name masks separated by ';' or blanks, e.g. '*.jpg; *.png'.\n"
+    "         '*' matches any run of characters, '?' one byte, '[a-c]' one byte of a set,\n"
+    "         '[!a-c]' one byte outside it; letters a-z match either case. Missing or\n"
+    "         empty: every file.\n"
+    "Leading and trailing blanks and control characters of BASE and MASKS are ignored.\n"
+    "\n"
+    "Options (anywhere before '--'; a long option's value follows as the next word or\n"
+    "after '=', as in '--size=>=1Mb'):\n"
+    "  -n, --no-subfolders  search BASE itself only, not its subfolders\n"
+    "  -0, --print0         end each path (or row) with a NUL byte instead of a newline\n"
+    "      --rows           print one row per file instead of its path: number, name,\n"
+    "                       folder, size in bytes, size in Mb, modification time,\n"
+    "                       extension and attributes, separated by tabs\n"
+    "      --hidden         keep only hidden files (names beginning with '.')\n"
+    "      --readonly       keep only files without any write permission\n"
+    "      --system         keep only special files (devices, FIFOs, sockets)\n"
+    "      --size COND      keep only files whose size meets COND: '>=' or '<=', a number\n"
+    "                       and a unit 'byte', 'Mb' (2^20 bytes) or 'Gb' (2^30 bytes),\n"
+    "                       e.g. '>=1Mb', '<=0byte', '>=1.5Gb'; the number is written\n"
+    "                       with the locale's decimal separator; given twice, both\n"
+    "                       must hold (a range: --size '>=1Mb' --size '<=2Mb')\n"
+    "      --sort COLUMN    sort by a column of the rows, ascending: 1 or file, 2 or\n"
+    "                       folder, 3 or size, 5 or modified, 6 or ext, 7 or attr;\n"
+    "                       texts compare byte by byte, ASCII letters without case\n"
+    "      --desc           with --sort: sort descending\n"
+    "  -j, --threads N      walk with N threads (1 to 256; default: one for each core);\n"
+    "                       the output is the same whatever N\n"
+    "      --help           print this help and exit\n"
+    "      --version        print the version and exit\n"
+    "      --               end the options (for a BASE that begins with '-')\n"
+    "\n"
+    "The attribute options and every size option each narrow the list; the rows kept\n"
+    "are numbered 1, 2, 3 ... The filter is applied before the sort.\n"
+    "\n"
+    "A folder below BASE that cannot be opened or read is reported on stderr, as in\n"
+    "'quarn-find: PATH: Permission denied'; the search goes on without it.\n"
+    "\n"
+    "Exit status: 0 when the search ran (also when nothing was found), 1 when BASE does\n"
+    "not exist, is not a folder or cannot be opened, when a folder below it could not be\n"
+    "opened or read, or when the output could not be written, 2 for a wrong option, an\n"
+    "invalid mask, size condition or thread count.\n";
+
+constexpr std::string_view kVersionText = "quarn-find " QUARN_VERSION "\n";
+
+enum class OptionAction {
+  kNoSubfolders,
+  kPrint0,
+  kRows,
+  kHidden,
+  kReadOnly,
+  kSystem,
+  kSize,
+  kSort,
+  kDesc,
+  kThreads,
+  kHelp,
+  kVersion
+};
+
+struct OptionSpec {
+  char shortName;  // 0: long form only
+  std::string_view longName;
+  OptionAction action;
+  bool takesValue = false;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {'n', "--no-subfolders", OptionAction::kNoSubfolders},
+    {'0', "--print0", OptionAction::kPrint0},
+    {0, "--rows", OptionAction::kRows},
+    {0, "--hidden", OptionAction::kHidden},
+    {0, "--readonly", OptionAction::kReadOnly},
+    {0, "--system", OptionAction::kSystem},
+    {0, "--size", OptionAction::kSize, true},
+    {0, "--sort", OptionAction::kSort, true},
+    {0, "--desc", OptionAction::kDesc},
+    {'j', "--threads", OptionAction::kThreads, true},
+    {0, "--help", OptionAction::kHelp},
+    {0, "--version", OptionAction::kVersion},
+};
+
+// The comparisons and units a --size condition begins and ends with.
+struct ComparisonName {
+  std::string_view text;
+  SizeComparison comparison;
+};
+constexpr ComparisonName kComparisons[] = {
+    {">=", SizeComparison::kAtLeast},
+    {"<=", SizeComparison::kAtMost},
+};
+
+struct UnitName {
+  std::string_view text;
+  SizeUnit unit;
+};
+constexpr UnitName kUnits[] = {
+    {"byte", SizeUnit::kByte},
+    {"Mb", SizeUnit::kMb},
+    {"Gb", SizeUnit::kGb},
+};
+
+// The values of --sort and the columns they name.
+struct SortColumnName {
+  std::string_view number;
+  std::string_view name;
+  int column;
+};
+constexpr SortColumnName kSortColumns[] = {
+    {"1", "file", kColFile},         {"2", "folder", kColFolder}, {"3", "size", kColSizeBytes},
+    {"5", "modified", kColModified}, {"6", "ext", kColExtension}, {"7", "attr", kColAttributes},
+};
+
+// Reads a --size condition: comparison, number, unit. The number stays text until the
+// locale's decimal separator is known. Returns the problem, if any.
+std::optional<UsageError> ParseSizeCondition(std::string_view condition, Request& request) {
+  const ComparisonName* comparison = nullptr;
+  for (const ComparisonName& candidate : kComparisons) {
+    if (condition.starts_with(candidate.text)) comparison = &candidate;
+  }
+  const UnitName* unit = nullptr;
+  for (const UnitName& candidate : kUnits) {
+    if (condition.ends_with(candidate.text)) unit = &candidate;
+  }
+  if (comparison == nullptr || unit == nullptr) {
+    return UsageError{"invalid size condition '" + std::string(condition) +
+                      "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in "
+                      "'>=1Mb'"};
+  }
+  FilterConditions size;
+  size.size = true;
+  size.comparison = comparison->comparison;
+  size.unit = unit->unit;
+  request.sizes.push_back(size);
+  request.sizeTexts.emplace_back(condition.substr(
+      comparison->text.size(), condition.size() - comparison->text.size() - unit->text.size()));
+  request.filtered = true;
+  return std::nullopt;
+}
+
+std::optional<UsageError> ParseSortColumn(std::string_view value, Request& request) {
+  for (const SortColumnName& candidate : kSortColumns) {
+    if (value == candidate.number || value == candidate.name) {
+      request.sortColumn = candidate.column;
+      return std::nullopt;
+    }
+  }
+  return UsageError{"invalid sort column '" + std::string(value) +
+                    "': expected 1, 2, 3, 5, 6, 7, file, folder, size, modified, ext or attr"};
+}
+
+// The value of -j/--threads: a whole number from 1 to kMostThreads.
+std::optional<UsageError> ParseThreadCount(std::string_view value, Request& request) {
+  int count = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || count > kMostThreads) {
+      count = 0;
+      break;
+    }
+    count = count * 10 + (c - '0');
+  }
+  if (count < 1 || count > kMostThreads) {
+    return UsageError{"invalid thread count '" + std::string(value) + "': expected 1 to " +
+                      std::to_string(kMostThreads)};
+  }
+  request.threads = count;
+  return std::nullopt;
+}
+
+// Applies one option to `request`. Returns the problem with its value, if any.
+std::optional<UsageError> ApplyOption(OptionAction action, std::string_view value,
+                                      Request& request) {
+  switch (action) {
+    case OptionAction::kNoSubfolders:
+      request.recurse = false;
+      break;
+    case OptionAction::kPrint0:
+      request.terminator = '\0';
+      break;
+    case OptionAction::kRows:
+      request.rows = true;
+      break;
+    case OptionAction::kHidden:
+      request.filter.hidden = true;
+      request.filtered = true;
+      break;
+    case OptionAction::kReadOnly:
+      request.filter.readOnly = true;
+      request.filtered = true;
+      break;
+    case OptionAction::kSystem:
+      request.filter.system = true;
+      request.filtered = true;
+      break;
+    case OptionAction::kSize:
+      return ParseSizeCondition(value, request);
+    case OptionAction::kSort:
+      return ParseSortColumn(value, request);
+    case OptionAction::kDesc:
+      request.descending = true;
+      break;
+    case OptionAction::kThreads:
+      return ParseThreadCount(value, request);
+    case OptionAction::kHelp:
+      request.action = CommandAction::kHelp;
+      break;
+    case OptionAction::kVersion:
+      request.action = CommandAction::kVersion;
+      break;
+  }
+  return std::nullopt;
+}
+
+const OptionSpec* FindLongOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.longName == name) return &spec;
+  }
+  return nullptr;
+}
+
+const OptionSpec* FindShortOption(char name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int DefaultThreads() {
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+std::variant<Request, UsageError> ParseCommandLine(const std::vector<std::string_view>& args) {
+  Request request;
+  std::vector<std::string_view> positional;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg[1] == '-') {
+      const std::size_t equals = arg.find('=');
+      const std::string_view name = arg.substr(0, equals);
+      const OptionSpec* spec = FindLongOption(name);
+      if (spec == nullptr) return UsageError{"unknown option '" + std::string(name) + "'"};
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        if (!spec->takesValue) {
+          return UsageError{"option '" + std::string(name) + "' takes no value"};
+        }
+        value = arg.substr(equals + 1);
+      } else if (spec->takesValue) {
+        if (i + 1 == args.size()) {
+          return UsageError{"option '" + std::string(name) + "' needs a value"};
+        }
+        value = args[++i];
+      }
+      if (auto problem = ApplyOption(spec->action, value, request)) return *problem;
+    } else {
+      for (std::size_t at = 1; at < arg.size(); ++at) {
+        const char name = arg[at];
+        const OptionSpec* spec = FindShortOption(name);
+        if (spec == nullptr) return UsageError{std::string("unknown option '-") + name + "'"};
+        if (!spec->takesValue) {
+          if (auto problem = ApplyOption(spec->action, {}, request)) return *problem;
+          continue;
+        }
+        // The value is the rest of the word ("-j2") or the next word ("-j 2").
+        std::string_view value = arg.substr(at + 1);
+        if (value.empty()) {
+          if (i + 1 == args.size()) {
+            return UsageError{std::string("option '-") + name + "' needs a value"};
+          }
+          value = args[++i];
+        }
+        if (auto problem = ApplyOption(spec->action, value, request)) return *problem;
+        break;
+      }
+    }
+    if (request.action != CommandAction::kSearch) return request;
+  }
+  if (positional.size() > 2) return UsageError{"too many arguments (at most BASE and MASKS)"};
+  if (positional.size() > 0) request.baseFolder = TrimControlChars(positional[0]);
+  if (positional.size() > 1) request.maskListText = TrimControlChars(positional[1]);
+  return request;
+}
+
+std::string UsageErrorText(const UsageError& error) {
+  std::string text = "quarn-find: ";
+  text += error.problem;
+  text += "\n";
+  text += kUsageLine;
+  text += "Try 'quarn-find --help' for more information.\n";
+  return text;
+}
+
+std::string HelpText() {
+  return std::string(kUsageLine) + std::string(kHelpText);
+}
+
+std::string_view VersionText() {
+  return kVersionText;
+}
+
+}  // namespace quarn

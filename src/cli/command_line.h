@@ -1,0 +1,60 @@
+// The command line of quarn-find: its options, its help text, and the reading of the arguments
+// into a request or the problem that makes them unusable. Nothing here writes or exits.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "results/result_filter.h"
+
+namespace quarn {
+
+// What the program is asked to do once the arguments are read.
+enum class CommandAction { kSearch, kHelp, kVersion };
+
+// One walk worker for each core the machine has.
+int DefaultThreads();
+
+// What the command line asks for.
+struct Request {
+  CommandAction action = CommandAction::kSearch;
+  bool recurse = true;
+  bool rows = false;
+  char terminator = '\n';
+  std::string baseFolder;    // trimmed; empty: the current directory
+  std::string maskListText;  // trimmed
+  FilterConditions filter;   // the attribute options (each --size is one of `sizes`)
+  bool filtered = false;     // an attribute or size option was given
+  // One condition for each --size, all of which must hold; their values are set from
+  // `sizeTexts` (the numbers as typed) once the locale is read.
+  std::vector<FilterConditions> sizes;
+  std::vector<std::string> sizeTexts;
+  int sortColumn = 0;  // 0: no --sort
+  bool descending = false;
+  int threads = DefaultThreads();  // walk workers
+};
+
+// Why the arguments cannot be used, as in "unknown option '-x'".
+struct UsageError {
+  std::string problem;
+};
+
+// Reads the arguments that follow the program's name: options anywhere before "--" (which
+// ends them) and up to two positional arguments, BASE and MASKS. A lone "-" is positional;
+// short options may be bundled ("-n0"); a long option's value is the next word or follows
+// "=". "--help" and "--version" end the reading where they stand.
+std::variant<Request, UsageError> ParseCommandLine(const std::vector<std::string_view>& args);
+
+// The text written to stderr for a usage error: the problem, the usage line and a pointer to
+// --help.
+std::string UsageErrorText(const UsageError& error);
+
+// The text of --help: the usage line and the description of every option.
+std::string HelpText();
+
+// The text of --version.
+std::string_view VersionText();
+
+}  // namespace quarn
