@@ -19,6 +19,7 @@
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
 #include "app/message_boxes.h"
+#include "app/unit1_inputs.h"
 #include "app/unit1_internal.h"
 #include "results/column_sort.h"
 #include "results/result_rows.h"

@@ -146,10 +146,10 @@ std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSepar
   return out;
 }
 
-RowFacts MakeRowFacts(std::string_view path, const FileFacts& facts, const Separators& separators) {
+RowFacts MakeRowFacts(std::string_view name, const FileFacts& facts, const Separators& separators) {
   RowFacts row;
   if (facts.found) {
-    row.hidden = SplitPath(path).name.starts_with('.');
+    row.hidden = SplitPath(name).name.starts_with('.');
     row.readOnly = facts.readOnly;
     row.system = facts.special;
     for (const AttributeWord& word : kAttributeWords) {

@@ -1,4 +1,4 @@
-// The Linux file facts: one stat() per file by its path.
+// The Linux file facts: one statx() per file, by its path or relative to its open folder.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 namespace quarn {
 
-// Reads file facts with stat() (links followed); `folder` handles are PosixFolderSource's fds.
+// Reads file facts with statx() (links followed); `folder` handles are PosixFolderSource's fds.
 class PosixFileFacts : public FileFactsSource {
  public:
   FileFacts Read(std::string_view path) override;

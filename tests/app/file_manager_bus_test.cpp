@@ -65,7 +65,8 @@ class FileManagerBusTest : public ::testing::Test {
   // A launcher on the test bus (or on `address`) that records the programs it would start.
   FreedesktopLauncher MakeLauncher(const std::string& address) {
     return FreedesktopLauncher(
-        [this](const std::string& program, const std::vector<std::string>& arguments) {
+        [this](const std::string& program, const std::vector<std::string>& arguments,
+               ProgramEnded) {
           starts_.push_back({program, arguments});
           return startSucceeds_;
         },
@@ -125,6 +126,13 @@ TEST(FreedesktopLauncherTest, FilesAndPagesGoToTheOpenerAsOneArgument) {
   launcher.OpenUrl("https://korvexsoft.example");
   EXPECT_EQ(starts, (std::vector<Start>{{"xdg-open", {"/d/-x \xfe.txt"}},
                                         {"xdg-open", {"https://korvexsoft.example"}}}));
+}
+
+TEST(OpenerFailureReasonTest, NamesTheDocumentedStatusesAndShowsOthers) {
+  EXPECT_EQ(OpenerFailureReason(2), "the file does not exist");
+  EXPECT_EQ(OpenerFailureReason(3), "no application is set up to open it");
+  EXPECT_EQ(OpenerFailureReason(4), "the application could not open it");
+  EXPECT_EQ(OpenerFailureReason(127), "xdg-open ended with status 127");
 }
 
 }  // namespace

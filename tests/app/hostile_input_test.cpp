@@ -46,6 +46,8 @@ std::string UriPathBytes(const std::string& uri) {
 class HostileInputTest : public MainWindowTest {
  protected:
   void TearDown() override {
+    // Put back what a test replaced, also after a failed assertion.
+    FolderSourceFactory = MakeFolderSource;
     FoundFiles.clear();
     MainWindowTest::TearDown();
   }
@@ -421,7 +423,6 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
     EXPECT_TRUE(boxes_.errors.empty());
     form_.reset();
   }
-  FolderSourceFactory = MakeFolderSource;
 }
 
 }  // namespace
