@@ -34,7 +34,6 @@ std::function<std::unique_ptr<FolderSource>()> FolderSourceFactory = MakeFolderS
 // and the running count. Shared, so that a walk left behind by a closed window stays valid.
 struct SearchJob {
   std::unique_ptr<FolderSource> folders;
-  std::unique_ptr<FileFactsSource> facts;
   std::string baseFolder;
   MaskList masks;
   bool recurse = true;
@@ -46,7 +45,7 @@ struct SearchJob {
 
   void Run() {
     try {
-      result = CollectFilesWithFacts(*folders, *facts, baseFolder, masks, recurse, &found, &stop);
+      result = CollectFilesWithFacts(*folders, baseFolder, masks, recurse, &found, &stop);
     } catch (...) {
       error = std::current_exception();
     }
@@ -130,7 +129,6 @@ void TForm1::BitBtn1Click() {
   // Each file's facts are read as the walk reaches it, relative to its open folder, so the
   // fill after the search needs no second look-up by path.
   job->folders = FolderSourceFactory();
-  job->facts = MakeFileFactsSource();
 
   runningSearch_ = job;
   closedDuringSearch_ = false;

@@ -1,14 +1,20 @@
 // Reading quarn-find's arguments into a request.
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "results/row_texts.h"
 #include "search/walk.h"
 
 namespace quarn {
 namespace {
+
+// The most walk workers -j/--threads takes.
+constexpr int kMostThreads = 256;
 
 constexpr std::string_view kUsageLine = "Usage: quarn-find [OPTION]... [BASE [MASKS]]\n";
 
@@ -42,6 +48,8 @@ constexpr std::string_view kHelpText =
     "                       folder, 3 or size, 5 or modified, 6 or ext, 7 or attr;\n"
     "                       texts compare byte by byte, ASCII letters without case\n"
     "      --desc           with --sort: sort descending\n"
+    "  -j, --threads N      walk with N threads (1 to 256; default: one for each core);\n"
+    "                       the output is the same whatever N\n"
     "      --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "      --               end the options (for a BASE that begins with '-')\n"
@@ -49,9 +57,13 @@ constexpr std::string_view kHelpText =
     "The attribute and size options each narrow the list; the rows kept are numbered\n"
     "1, 2, 3 ... The filter is applied before the sort.\n"
     "\n"
+    "A folder below BASE that cannot be opened or read is reported on stderr, as in\n"
+    "'quarn-find: PATH: Permission denied'; the search goes on without it.\n"
+    "\n"
     "Exit status: 0 when the search ran (also when nothing was found), 1 when BASE does\n"
-    "not exist, is not a folder or cannot be opened, or when the output could not be\n"
-    "written, 2 for a wrong option, an invalid mask or size condition.\n";
+    "not exist, is not a folder or cannot be opened, when a folder below it could not be\n"
+    "opened or read, or when the output could not be written, 2 for a wrong option, an\n"
+    "invalid mask, size condition or thread count.\n";
 
 constexpr std::string_view kVersionText = "quarn-find " QUARN_VERSION "\n";
 
@@ -65,6 +77,7 @@ enum class OptionAction {
   kSize,
   kSort,
   kDesc,
+  kThreads,
   kHelp,
   kVersion
 };
@@ -86,6 +99,7 @@ constexpr OptionSpec kOptions[] = {
     {0, "--size", OptionAction::kSize, true},
     {0, "--sort", OptionAction::kSort, true},
     {0, "--desc", OptionAction::kDesc},
+    {'j', "--threads", OptionAction::kThreads, true},
     {0, "--help", OptionAction::kHelp},
     {0, "--version", OptionAction::kVersion},
 };
@@ -157,6 +171,24 @@ std::optional<UsageError> ParseSortColumn(std::string_view value, Request& reque
                     "': expected 1, 2, 3, 5, 6, 7, file, folder, size, modified, ext or attr"};
 }
 
+// The value of -j/--threads: a whole number from 1 to kMostThreads.
+std::optional<UsageError> ParseThreadCount(std::string_view value, Request& request) {
+  int count = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || count > kMostThreads) {
+      count = 0;
+      break;
+    }
+    count = count * 10 + (c - '0');
+  }
+  if (count < 1 || count > kMostThreads) {
+    return UsageError{"invalid thread count '" + std::string(value) + "': expected 1 to " +
+                      std::to_string(kMostThreads)};
+  }
+  request.threads = count;
+  return std::nullopt;
+}
+
 // Applies one option to `request`. Returns the problem with its value, if any.
 std::optional<UsageError> ApplyOption(OptionAction action, std::string_view value,
                                       Request& request) {
@@ -189,6 +221,8 @@ std::optional<UsageError> ApplyOption(OptionAction action, std::string_view valu
     case OptionAction::kDesc:
       request.descending = true;
       break;
+    case OptionAction::kThreads:
+      return ParseThreadCount(value, request);
     case OptionAction::kHelp:
       request.action = CommandAction::kHelp;
       break;
@@ -214,6 +248,10 @@ const OptionSpec* FindShortOption(char name) {
 }
 
 }  // namespace
+
+int DefaultThreads() {
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 std::variant<Request, UsageError> ParseCommandLine(const std::vector<std::string_view>& args) {
   Request request;
@@ -248,10 +286,24 @@ std::variant<Request, UsageError> ParseCommandLine(const std::vector<std::string
       }
       if (auto problem = ApplyOption(spec->action, value, request)) return *problem;
     } else {
-      for (char name : arg.substr(1)) {
+      for (std::size_t at = 1; at < arg.size(); ++at) {
+        const char name = arg[at];
         const OptionSpec* spec = FindShortOption(name);
         if (spec == nullptr) return UsageError{std::string("unknown option '-") + name + "'"};
-        if (auto problem = ApplyOption(spec->action, {}, request)) return *problem;
+        if (!spec->takesValue) {
+          if (auto problem = ApplyOption(spec->action, {}, request)) return *problem;
+          continue;
+        }
+        // The value is the rest of the word ("-j2") or the next word ("-j 2").
+        std::string_view value = arg.substr(at + 1);
+        if (value.empty()) {
+          if (i + 1 == args.size()) {
+            return UsageError{std::string("option '-") + name + "' needs a value"};
+          }
+          value = args[++i];
+        }
+        if (auto problem = ApplyOption(spec->action, value, request)) return *problem;
+        break;
       }
     }
     if (request.action != CommandAction::kSearch) return request;

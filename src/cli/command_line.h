@@ -14,6 +14,9 @@ namespace quarn {
 // What the program is asked to do once the arguments are read.
 enum class CommandAction { kSearch, kHelp, kVersion };
 
+// One walk worker for each core the machine has.
+int DefaultThreads();
+
 // What the command line asks for.
 struct Request {
   CommandAction action = CommandAction::kSearch;
@@ -27,6 +30,7 @@ struct Request {
   std::string sizeText;      // the number of --size as typed
   int sortColumn = 0;        // 0: no --sort
   bool descending = false;
+  int threads = DefaultThreads();  // walk workers
 };
 
 // Why the arguments cannot be used, as in "unknown option '-x'".

@@ -36,36 +36,37 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitBaseUnusable = 1;
+constexpr int kExitWalkError = 1;
 constexpr int kExitUsage = 2;
 
-// The platform's folder listing, and file facts read relative to the folder the walk holds
-// open, so no path is resolved again.
+// The platform's folder listing (file facts are read by the walk relative to the folder it
+// holds open, so no path is resolved again), and what the walk could not open or read: each
+// such folder is reported on stderr as the walk meets it, and the program ends with 1.
 struct Sources {
   std::unique_ptr<FolderSource> folders = MakeFolderSource();
-  std::unique_ptr<FileFactsSource> facts = MakeFileFactsSource();
-
-  FileFacts FactsOf(const FoundFile& found) {
-    return facts->ReadAt(found.folder, found.name, found.path);
-  }
+  bool walkFailed = false;
+  WalkErrorSink onError = [this](const WalkError& error) {
+    walkFailed = true;
+    WriteMessage("quarn-find: " + std::string(error.path) + ": " + std::strerror(error.error) +
+                 "\n");
+  };
 };
-
-// True when the found file passes the request's filter (always when there is none).
-bool PassesRequestFilter(Sources& source, const Request& request, const Separators& separators,
-                         const FoundFile& found) {
-  if (!request.filtered) return true;
-  const FileFacts facts = source.FactsOf(found);
-  return PassesFilter(request.filter, MakeRowFacts(found.name, facts, separators));
-}
 
 // Prints the path of every found file (that passes the filter) as the walk reaches it.
 void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
                 const Separators& separators, OutputBuffer& out) {
-  SearchFolder(*source.folders, request.baseFolder, masks, request.recurse,
-               [&](const FoundFile& found) {
-                 if (!PassesRequestFilter(source, request, separators, found)) return;
-                 out.Append(found.path);
-                 out.EndRecord(request.terminator);
-               });
+  SearchFolderInParallel(
+      *source.folders, request.baseFolder, masks, request.recurse, request.threads,
+      request.filtered,
+      [&](const FoundFile& found, const FileFacts& facts) {
+        if (request.filtered &&
+            !PassesFilter(request.filter, MakeRowFacts(found.name, facts, separators))) {
+          return;
+        }
+        out.Append(found.path);
+        out.EndRecord(request.terminator);
+      },
+      nullptr, source.onError);
 }
 
 // Prints the eight cell texts of every found file's row (that passes the filter),
@@ -74,19 +75,20 @@ void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
 void PrintRows(Sources& source, const Request& request, const MaskList& masks,
                const Separators& separators, OutputBuffer& out) {
   int rowNumber = 0;
-  SearchFolder(*source.folders, request.baseFolder, masks, request.recurse,
-               [&](const FoundFile& found) {
-                 const FileFacts facts = source.FactsOf(found);
-                 const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
-                 if (request.filtered && !PassesFilter(request.filter, rowFacts)) return;
-                 const auto cells =
-                     MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
-                 for (int column = 0; column < kResultColumnCount; ++column) {
-                   if (column > 0) out.Append('\t');
-                   out.Append(cells[column]);
-                 }
-                 out.EndRecord(request.terminator);
-               });
+  SearchFolderInParallel(
+      *source.folders, request.baseFolder, masks, request.recurse, request.threads, true,
+      [&](const FoundFile& found, const FileFacts& facts) {
+        const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
+        if (request.filtered && !PassesFilter(request.filter, rowFacts)) return;
+        const auto cells =
+            MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
+        for (int column = 0; column < kResultColumnCount; ++column) {
+          if (column > 0) out.Append('\t');
+          out.Append(cells[column]);
+        }
+        out.EndRecord(request.terminator);
+      },
+      nullptr, source.onError);
 }
 
 // Collects every found file (that passes the filter) into a result table, aligns the size
@@ -96,8 +98,9 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
                  const Separators& separators, OutputBuffer& out) {
   StringGrid grid(kResultColumnCount);
   {
-    const FoundFilesWithFacts found = CollectFilesWithFacts(
-        *source.folders, *source.facts, request.baseFolder, masks, request.recurse);
+    const FoundFilesWithFacts found =
+        CollectFilesWithFacts(*source.folders, request.baseFolder, masks, request.recurse, nullptr,
+                              nullptr, request.threads, source.onError);
     RowFilter filter;
     if (request.filtered) {
       filter = [&](const RowFacts& facts) { return PassesFilter(request.filter, facts); };
@@ -193,7 +196,7 @@ int Run(int argc, char** argv) {
     PrintPaths(source, request, masks, separators, out);
   }
   out.Flush();
-  return kExitOk;
+  return source.walkFailed ? kExitWalkError : kExitOk;
 }
 
 }  // namespace

@@ -27,19 +27,13 @@ struct FileFacts {
   bool timeOk = false;
 };
 
-// Reads the facts of a file by its path (the Linux implementation lives in src/shell).
+// Reads the facts of a file by its path (the Linux implementation lives in src/shell). Facts
+// read during a walk come from the walk's own FolderSource::FactsAt instead.
 class FileFactsSource {
  public:
   virtual ~FileFactsSource() = default;
   // Facts of the file at `path` (following links); found == false when it can't be read.
   virtual FileFacts Read(std::string_view path) = 0;
-  // Facts of the entry `name` of `folder`, a folder the walk holds open (a handle of the same
-  // platform's folder listing), whose path is `path`. By path unless the platform can do better.
-  virtual FileFacts ReadAt(int folder, std::string_view name, std::string_view path) {
-    (void)folder;
-    (void)name;
-    return Read(path);
-  }
 };
 
 // The locale's separators, read once at program start and passed to the formatting code.

@@ -56,19 +56,20 @@ std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource&
   return facts;
 }
 
-FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, FileFactsSource& factsSource,
-                                          std::string_view baseFolder, const MaskList& masks,
-                                          bool recurse, std::atomic<std::size_t>* foundCount,
-                                          const WalkStop* stop) {
+FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, std::string_view baseFolder,
+                                          const MaskList& masks, bool recurse,
+                                          std::atomic<std::size_t>* foundCount,
+                                          const WalkStop* stop, int workers,
+                                          const WalkErrorSink& onError) {
   FoundFilesWithFacts found;
-  SearchFolder(
-      source, baseFolder, masks, recurse,
-      [&](const FoundFile& file) {
+  SearchFolderInParallel(
+      source, baseFolder, masks, recurse, workers, true,
+      [&](const FoundFile& file, const FileFacts& facts) {
         found.paths.Add(FolderOf(file), file.name);
-        found.facts.push_back(factsSource.ReadAt(file.folder, file.name, file.path));
+        found.facts.push_back(facts);
         if (foundCount) foundCount->store(found.paths.size(), std::memory_order_relaxed);
       },
-      stop);
+      stop, onError);
   return found;
 }
 

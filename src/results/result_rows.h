@@ -45,13 +45,16 @@ struct FoundFilesWithFacts {
   std::vector<FileFacts> facts;
 };
 
-// Walks `baseFolder` like SearchFolder and reads each matching file's facts on the way. With
+// Walks `baseFolder` like SearchFolder and reads each matching file's facts on the way, at its
+// open folder (FolderSource::FactsAt), on `workers` threads (SearchFolderInParallel). With
 // `found` set, the number of files found so far is counted there (for another thread to show);
-// `stop` can end the walk early, keeping what was found.
-FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, FileFactsSource& factsSource,
-                                          std::string_view baseFolder, const MaskList& masks,
-                                          bool recurse, std::atomic<std::size_t>* found = nullptr,
-                                          const WalkStop* stop = nullptr);
+// `stop` can end the walk early, keeping what was found; `onError` hears of the folders that
+// could not be opened or read.
+FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, std::string_view baseFolder,
+                                          const MaskList& masks, bool recurse,
+                                          std::atomic<std::size_t>* found = nullptr,
+                                          const WalkStop* stop = nullptr, int workers = 1,
+                                          const WalkErrorSink& onError = {});
 
 // The count label's text, e.g. "125            in grid: 17".
 std::string CountLabelText(std::size_t foundCount, int rowsWritten);

@@ -1,11 +1,14 @@
 // What the file walk needs of the file system: folders opened relative to their parent,
-// listed once in the system's order, and the identities that detect link loops.
+// listed once in the system's order, the identities that detect link loops, and the facts of
+// a listed file read where its folder is open.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "results/file_facts.h"
 
 namespace quarn {
 
@@ -31,10 +34,22 @@ struct FolderEntry {
   bool pseudo = false;  // a folder or link that leads into a kernel pseudo file system
 };
 
-// An open folder; negative means "could not be opened".
+// An open folder; negative means "could not be opened", and then -handle is the reason, a
+// FolderError.
 using FolderHandle = int;
 
-// The folder listing facade; the Linux implementation lives in src/shell.
+// Why a folder could not be opened or read: the platform's error number (errno's numbering on
+// every platform; the shell layer turns it into a text). 0: no error.
+using FolderError = int;
+
+// The reason carried by a negative FolderHandle (1, "not permitted", for a bare -1 or less).
+inline FolderError ErrorOfHandle(FolderHandle handle) {
+  return handle < 0 ? -handle : 0;
+}
+
+// The folder listing facade; the Linux implementation lives in src/shell. One source serves a
+// whole walk and may be called from several threads at once, never for one handle from two
+// threads at once; a handle opened on one thread may be used and closed on another.
 class FolderSource {
  public:
   virtual ~FolderSource() = default;
@@ -42,8 +57,10 @@ class FolderSource {
   virtual FolderHandle OpenBase(const std::string& path) = 0;
   // Opens the subfolder `name` of `parent`. Negative when it can't be listed.
   virtual FolderHandle OpenChild(FolderHandle parent, std::string_view name) = 0;
-  // Calls `visit` for every entry but "." and "..", in listing order; an error ends the listing.
-  virtual void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) = 0;
+  // Calls `visit` for every entry but "." and "..", in listing order; an error ends the listing
+  // and is returned (0 when the whole folder was listed).
+  virtual FolderError List(FolderHandle folder,
+                           const std::function<void(const FolderEntry&)>& visit) = 0;
   // The identity of an open folder (asked only when a link to a folder turns up).
   virtual FolderId Identity(FolderHandle folder) = 0;
   // Closes a folder opened by OpenBase or OpenChild.
@@ -51,6 +68,13 @@ class FolderSource {
   // How many folders the walk may hold open at once (at least 3); deeper ancestors are closed
   // and opened again by name when the walk needs them.
   virtual int OpenFolderBudget() const { return 256; }
+  // Facts of the entry `name` of the open `folder` (links followed), read relative to it; a
+  // listing that cannot read facts finds none.
+  virtual FileFacts FactsAt(FolderHandle folder, std::string_view name) {
+    (void)folder;
+    (void)name;
+    return FileFacts{};
+  }
 };
 
 }  // namespace quarn

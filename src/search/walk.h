@@ -38,6 +38,16 @@ class WalkStop {
   std::atomic<bool> stopped_{false};
 };
 
+// A folder the walk could not open or read; the walk goes on without it (or without the rest
+// of it). `path` is valid only during the call.
+struct WalkError {
+  std::string_view path;  // the folder's path without a trailing "/" ("." for an empty base)
+  FolderError error;      // why, as the folder source said
+};
+
+// Receives the walk's errors, in walk order.
+using WalkErrorSink = std::function<void(const WalkError&)>;
+
 // `text` without the characters of code 0 to 32 at its ends: how the search reads its base
 // folder and mask list as typed.
 std::string_view TrimControlChars(std::string_view text);
@@ -47,10 +57,23 @@ std::string NormaliseBaseFolder(std::string_view baseFolder);
 
 // Walks `baseFolder` depth first (files of a folder, then its subfolders, each in listing
 // order) and hands every file that `masks` accept to `sink`; `stop`, when given, can end it
-// early.
+// early; `onError`, when set, hears of every folder that could not be opened or read.
 void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
                   bool recurse, const std::function<void(const FoundFile&)>& sink,
-                  const WalkStop* stop = nullptr);
+                  const WalkStop* stop = nullptr, const WalkErrorSink& onError = {});
+
+// Receives a parallel walk's files on the calling thread, in walk order, with their facts
+// (read at the open folder on the thread that listed it; empty when not asked for). The
+// file's `folder` is not usable there.
+using ParallelFileSink = std::function<void(const FoundFile& file, const FileFacts& facts)>;
+
+// SearchFolder on `workers` threads (the calling thread joins their results): the same files,
+// errors and order as the one-thread walk, facts read when `readFacts`. Workers <= 1: the
+// one-thread walk on the calling thread.
+void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
+                            const MaskList& masks, bool recurse, int workers, bool readFacts,
+                            const ParallelFileSink& sink, const WalkStop* stop = nullptr,
+                            const WalkErrorSink& onError = {});
 
 // Parses `maskListText` (throws MaskError before listing anything) and returns the paths of
 // the matching files in walk order.

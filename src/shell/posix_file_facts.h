@@ -7,11 +7,10 @@
 
 namespace quarn {
 
-// Reads file facts with statx() (links followed); `folder` handles are PosixFolderSource's fds.
+// Reads file facts by path with statx (links followed); may be called from several threads.
 class PosixFileFacts : public FileFactsSource {
  public:
   FileFacts Read(std::string_view path) override;
-  FileFacts ReadAt(int folder, std::string_view name, std::string_view path) override;
 };
 
 // The local date and time of `secondsSinceEpoch`, with the UTC offset in force at that date.

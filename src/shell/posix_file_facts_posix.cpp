@@ -68,12 +68,6 @@ FileFacts ReadLongPathFacts(const std::string& path) {
 
 }  // namespace
 
-FileFacts PosixFileFacts::ReadAt(int folder, std::string_view name, std::string_view path) {
-  (void)path;
-  const std::string text(name);
-  return ReadFileFactsAt(folder, text.c_str());
-}
-
 FileFacts PosixFileFacts::Read(std::string_view path) {
   const std::string text(path);
   const FileFacts facts = ReadFileFactsAt(AT_FDCWD, text.c_str());

@@ -15,6 +15,7 @@ namespace quarn {
 
 // Lists folders with getdents64; stats only links and entries of unknown type. Mount points
 // of kernel pseudo file systems are flagged `pseudo` unless the base folder lies in one.
+// Negative handles and listing errors carry errno.
 class PosixFolderSource : public FolderSource {
  public:
   PosixFolderSource();
@@ -22,14 +23,15 @@ class PosixFolderSource : public FolderSource {
 
   FolderHandle OpenBase(const std::string& path) override;
   FolderHandle OpenChild(FolderHandle parent, std::string_view name) override;
-  void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override;
+  FolderError List(FolderHandle folder,
+                   const std::function<void(const FolderEntry&)>& visit) override;
   FolderId Identity(FolderHandle folder) override;
   void Close(FolderHandle folder) override;
   // 256, or a quarter of the soft open-file limit when that is less.
   int OpenFolderBudget() const override;
 
   // Facts of the entry `name` of an open folder, by one statx relative to its fd.
-  FileFacts FactsAt(FolderHandle folder, std::string_view name);
+  FileFacts FactsAt(FolderHandle folder, std::string_view name) override;
 
  private:
   struct State;

@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "shell/mount_table.h"
 #include "shell/posix_file_facts.h"
@@ -45,6 +47,29 @@ std::string_view NextComponent(std::string_view& path) {
   return component;
 }
 
+// A NUL-terminated copy of a name handed in as a view, on the stack unless it is very long.
+class TerminatedName {
+ public:
+  explicit TerminatedName(std::string_view name) {
+    if (name.size() < sizeof short_) {
+      std::memcpy(short_, name.data(), name.size());
+      short_[name.size()] = '\0';
+    } else {
+      long_.assign(name);
+    }
+  }
+  const char* c_str() const { return long_.empty() ? short_ : long_.c_str(); }
+
+ private:
+  char short_[256];
+  std::string long_;
+};
+
+// Listing buffers of this thread, one per nesting level of List (a visitor may list another
+// folder); threads list at once without sharing them.
+thread_local std::vector<std::unique_ptr<char[]>> listBuffers;
+thread_local std::size_t listDepth = 0;
+
 // The layout getdents64 fills its buffer with.
 struct LinuxDirent64 {
   ino64_t d_ino;
@@ -68,22 +93,23 @@ struct PosixFolderSource::State {
     bool listed = false;
   };
 
+  // Set by OpenBase, read-only while the walk runs.
   bool excludePseudo = false;
   std::vector<dev_t> pseudoDevices;
-  std::vector<PathNode> pathNodes;                   // [0] is "/"
-  std::vector<OpenFolder> openFolders;               // indexed by fd
-  std::vector<std::unique_ptr<char[]>> listBuffers;  // one per nesting level of List
-  std::size_t listDepth = 0;
-  std::string name;  // NUL-terminated copy of a name handed in as a view
+  std::vector<PathNode> pathNodes;  // [0] is "/"
+  // What is known of each open fd; the walk's threads open and close folders at once.
+  std::mutex openFoldersMutex;
+  std::vector<OpenFolder> openFolders;  // indexed by fd
 
-  const char* Terminated(std::string_view view) {
-    name.assign(view);
-    return name.c_str();
+  OpenFolder GetInfo(int fd) {
+    std::lock_guard lock(openFoldersMutex);
+    return static_cast<std::size_t>(fd) < openFolders.size() ? openFolders[fd] : OpenFolder{};
   }
 
-  OpenFolder& Info(int fd) {
+  void SetInfo(int fd, OpenFolder info) {
+    std::lock_guard lock(openFoldersMutex);
     if (static_cast<std::size_t>(fd) >= openFolders.size()) openFolders.resize(fd + 1);
-    return openFolders[fd];
+    openFolders[fd] = info;
   }
 
   int ChildNode(int node, std::string_view childName) const {
@@ -181,7 +207,7 @@ PosixFolderSource::~PosixFolderSource() = default;
 FolderHandle PosixFolderSource::OpenBase(const std::string& path) {
   const char* basePath = path.empty() ? "." : path.c_str();
   const int fd = open(basePath, kOpenFolderFlags);
-  if (fd < 0) return -1;
+  if (fd < 0) return -errno;
   State& state = *state_;
   state.LoadPseudoMounts();
   // Searching inside a pseudo file system shows it; elsewhere its mounts are left out.
@@ -195,14 +221,15 @@ FolderHandle PosixFolderSource::OpenBase(const std::string& path) {
       std::free(real);
     }
   }
-  state.Info(fd) = State::OpenFolder{node, false};
+  state.SetInfo(fd, State::OpenFolder{node, false});
   return fd;
 }
 
 FolderHandle PosixFolderSource::OpenChild(FolderHandle parent, std::string_view name) {
-  if (parent < 0) return -1;
+  if (parent < 0) return -EBADF;
   State& state = *state_;
-  const char* childName = state.Terminated(name);
+  const TerminatedName terminated(name);
+  const char* childName = terminated.c_str();
   // A real folder opens without following; a link to a folder fails that way and is reopened.
   int fd = openat(parent, childName, kOpenFolderFlags | O_NOFOLLOW);
   bool viaLink = false;
@@ -210,37 +237,38 @@ FolderHandle PosixFolderSource::OpenChild(FolderHandle parent, std::string_view 
     fd = openat(parent, childName, kOpenFolderFlags);
     viaLink = true;
   }
-  if (fd < 0) return -1;
+  if (fd < 0) return -errno;
   int node = -1;
   if (state.excludePseudo) {
-    node =
-        viaLink ? state.NodeOfOpenFolder(fd) : state.ChildNode(state.Info(parent).pathNode, name);
+    node = viaLink ? state.NodeOfOpenFolder(fd)
+                   : state.ChildNode(state.GetInfo(parent).pathNode, name);
   }
-  state.Info(fd) = State::OpenFolder{node, false};
+  state.SetInfo(fd, State::OpenFolder{node, false});
   return fd;
 }
 
-void PosixFolderSource::List(FolderHandle folder,
-                             const std::function<void(const FolderEntry&)>& visit) {
-  if (folder < 0) return;
+FolderError PosixFolderSource::List(FolderHandle folder,
+                                    const std::function<void(const FolderEntry&)>& visit) {
+  if (folder < 0) return EBADF;
   State& state = *state_;
-  State::OpenFolder& info = state.Info(folder);
+  const State::OpenFolder info = state.GetInfo(folder);
   // A second listing of the same folder starts again from its first entry.
-  if (info.listed && lseek(folder, 0, SEEK_SET) != 0) return;
-  info.listed = true;
+  if (info.listed && lseek(folder, 0, SEEK_SET) != 0) return errno;
+  state.SetInfo(folder, State::OpenFolder{info.pathNode, true});
   const int node = info.pathNode;
-  if (state.listDepth == state.listBuffers.size()) {
-    state.listBuffers.push_back(std::make_unique<char[]>(kListBufferSize));
+  if (listDepth == listBuffers.size()) {
+    listBuffers.push_back(std::make_unique<char[]>(kListBufferSize));
   }
-  char* buffer = state.listBuffers[state.listDepth].get();
+  char* buffer = listBuffers[listDepth].get();
   // A visitor may list another folder (it gets the next buffer) or throw.
   struct DepthGuard {
     std::size_t& depth;
     ~DepthGuard() { --depth; }
-  } depthGuard{++state.listDepth};
+  } depthGuard{++listDepth};
   for (;;) {
     const long length = syscall(SYS_getdents64, folder, buffer, kListBufferSize);
-    if (length <= 0) break;  // the end, or an error that ends the listing
+    if (length < 0) return errno;  // an error ends the listing
+    if (length == 0) return 0;
     for (long offset = 0; offset < length;) {
       const auto* record = reinterpret_cast<const LinuxDirent64*>(buffer + offset);
       offset += record->d_reclen;
@@ -273,13 +301,13 @@ FolderId PosixFolderSource::Identity(FolderHandle folder) {
 
 void PosixFolderSource::Close(FolderHandle folder) {
   if (folder < 0) return;
-  state_->Info(folder) = State::OpenFolder{};
+  state_->SetInfo(folder, State::OpenFolder{});
   close(folder);
 }
 
 FileFacts PosixFolderSource::FactsAt(FolderHandle folder, std::string_view name) {
   if (folder < 0) return FileFacts{};
-  return ReadFileFactsAt(folder, state_->Terminated(name));
+  return ReadFileFactsAt(folder, TerminatedName(name).c_str());
 }
 
 }  // namespace quarn

@@ -9,11 +9,10 @@
 
 namespace quarn {
 
-// A folder listing for one file walk.
+// A folder listing for one file walk (its FactsAt reads facts during the walk).
 std::unique_ptr<FolderSource> MakeFolderSource();
 
-// File facts; its ReadAt takes the folder handles of MakeFolderSource's listings. Read may be
-// called from several threads at once.
+// File facts by path ("Filter", "Show all"); Read may be called from several threads at once.
 std::unique_ptr<FileFactsSource> MakeFileFactsSource();
 
 }  // namespace quarn

@@ -33,7 +33,8 @@ class SlowSource : public FolderSource {
   FolderHandle OpenChild(FolderHandle, std::string_view name) override {
     return 1 + std::stoi(std::string(name.substr(1)));
   }
-  void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override {
+  FolderError List(FolderHandle folder,
+                   const std::function<void(const FolderEntry&)>& visit) override {
     std::this_thread::sleep_for(tree_->delay);
     if (folder == 0) {
       for (int k = 0; k < tree_->folders; ++k) {
@@ -44,6 +45,7 @@ class SlowSource : public FolderSource {
       const std::string name = "f" + std::to_string(folder) + ".txt";
       visit(FolderEntry{name, EntryKind::kFile, {}, false});
     }
+    return 0;
   }
   FolderId Identity(FolderHandle folder) override {
     return {1, static_cast<std::uint64_t>(folder)};

@@ -76,6 +76,8 @@ TEST(CommandLineTest, ReadsOptionsAndArgumentsIntoARequest) {
       {{"--", "--hidden", "*.jpg"}, "search base[--hidden] masks[*.jpg]"},
       {{"--", "-", "--hidden"}, "search base[-] masks[--hidden]"},
       {{"-n", "--", "-dash"}, "search -n base[-dash] masks[]"},
+      {{"-nj", "4", "/b"}, "search -n base[/b] masks[]"},
+      {{"-j3", "-n", "/b", "*"}, "search -n base[/b] masks[*]"},
       {{"--help"}, "help base[] masks[]"},
       {{"/b", "--version"}, "version base[] masks[]"},
       // --help and --version end the reading: what follows is not looked at.
@@ -88,6 +90,25 @@ TEST(CommandLineTest, ReadsOptionsAndArgumentsIntoARequest) {
     ASSERT_TRUE(std::holds_alternative<Request>(parsed)) << std::get<UsageError>(parsed).problem;
     EXPECT_EQ(Describe(std::get<Request>(parsed)), c.expected);
   }
+}
+
+TEST(CommandLineTest, ThreadCountIsOneTo256AndOneForEachCoreByDefault) {
+  struct Case {
+    std::vector<std::string> args;
+    int threads;
+  };
+  const Case cases[] = {
+      {{}, DefaultThreads()},  {{"-j", "2", "/b"}, 2},      {{"-j3"}, 3},
+      {{"-nj", "4"}, 4},       {{"-j256", "-n"}, 256},      {{"--threads=8"}, 8},
+      {{"--threads", "5"}, 5}, {{"-j1", "--threads=7"}, 7},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = Parse(c.args);
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ASSERT_TRUE(std::holds_alternative<Request>(parsed));
+    EXPECT_EQ(std::get<Request>(parsed).threads, c.threads);
+  }
+  EXPECT_GE(DefaultThreads(), 1);
 }
 
 TEST(CommandLineTest, NamesTheProblemOfEveryUnusableCommandLine) {
@@ -115,6 +136,14 @@ TEST(CommandLineTest, NamesTheProblemOfEveryUnusableCommandLine) {
       {{"--size"}, "option '--size' needs a value"},
       {{"--rows=yes", "/b"}, "option '--rows' takes no value"},
       {{"--help=1"}, "option '--help' takes no value"},
+      {{"-j"}, "option '-j' needs a value"},
+      {{"-n", "--threads"}, "option '--threads' needs a value"},
+      {{"-j0"}, "invalid thread count '0': expected 1 to 256"},
+      {{"-j", "257"}, "invalid thread count '257': expected 1 to 256"},
+      {{"--threads=2x"}, "invalid thread count '2x': expected 1 to 256"},
+      {{"--threads="}, "invalid thread count '': expected 1 to 256"},
+      {{"-j", "99999999999999999999"},
+       "invalid thread count '99999999999999999999': expected 1 to 256"},
       {{"--size", "=1Mb"}, "invalid size condition '=1Mb" + sizeHint},
       {{"--size", ">1Mb"}, "invalid size condition '>1Mb" + sizeHint},
       {{"--size", ">=1"}, "invalid size condition '>=1" + sizeHint},
@@ -140,8 +169,9 @@ TEST(CommandLineTest, UsageErrorTextPointsAtHelp) {
             "Try 'quarn-find --help' for more information.\n");
   const std::string help = HelpText();
   EXPECT_TRUE(help.starts_with("Usage: quarn-find [OPTION]... [BASE [MASKS]]\n"));
-  for (const char* option : {"--no-subfolders", "--print0", "--rows", "--hidden", "--readonly",
-                             "--system", "--size", "--sort", "--desc", "--help", "--version"}) {
+  for (const char* option :
+       {"--no-subfolders", "--print0", "--rows", "--hidden", "--readonly", "--system", "--size",
+        "--sort", "--desc", "--threads", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(VersionText(), "quarn-find 1.0\n");

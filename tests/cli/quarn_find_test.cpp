@@ -776,5 +776,88 @@ TEST_F(QuarnFindSortTest, DescWithoutSortChangesNothing) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Threads and walk errors.
+
+TEST_F(QuarnFindTest, AnyThreadCountPrintsTheSameBytes) {
+  // Enough folders for the workers to share the walk.
+  for (int folder = 0; folder < 30; ++folder) {
+    for (int file = 0; file < 5; ++file) {
+      WriteFile(base_ / ("F" + std::to_string(folder)) / ("sub" + std::to_string(file % 2)) /
+                    ("f" + std::to_string(file) + ".jpg"),
+                static_cast<std::size_t>(folder * 10 + file));
+    }
+  }
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"-0"},
+        std::vector<std::string>{"--rows"}, std::vector<std::string>{"--size", "<=100byte"},
+        std::vector<std::string>{"--sort", "size", "--rows"}}) {
+    std::vector<std::string> args = options;
+    args.push_back(Base());
+    std::vector<std::string> oneThread = {"-j", "1"};
+    oneThread.insert(oneThread.end(), args.begin(), args.end());
+    const ChildResult expected = RunFind(oneThread);
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
+    ASSERT_GT(expected.out.size(), 150u * 10);
+    for (const std::vector<std::string>& threads :
+         {std::vector<std::string>{"-j", "2"}, std::vector<std::string>{"-j3"},
+          std::vector<std::string>{"--threads=8"}, std::vector<std::string>{"--threads", "5"},
+          std::vector<std::string>{}}) {
+      std::vector<std::string> run = threads;
+      run.insert(run.end(), args.begin(), args.end());
+      const ChildResult result = RunFind(run);
+      EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(run);
+      EXPECT_EQ(result.out, expected.out) << testing::PrintToString(run);
+    }
+  }
+  for (const char* count : {"0", "x", "", "257", "2x", "-1", "99999999999"}) {
+    const ChildResult result = RunFind({"--threads", count, Base()});
+    EXPECT_EQ(result.exitCode, 2) << count;
+    EXPECT_NE(result.err.find("invalid thread count"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "") << count;
+  }
+}
+
+TEST_F(QuarnFindTest, FoldersThatCannotBeOpenedAreReportedAndTheSearchGoesOnWithStatusOne) {
+  // S1 can't be opened; S2 can be listed but its subfolder Deep can't be entered.
+  WriteFile(base_ / "S2/Deep/w.jpg");
+  WriteFile(base_ / "S2/v.jpg");
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(base_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(Path("S1").c_str(), 0), 0);
+  ASSERT_EQ(chmod(Path("S2").c_str(), 0744), 0);
+  auto run = [&](const std::vector<std::string>& args) {
+    return RunPiped([&](int outFd, int errFd) {
+      return geteuid() == 0 ? SpawnAsNobody(args, outFd, errFd) : Spawn(args, "", outFd, errFd);
+    });
+  };
+  const std::string denied = "quarn-find: " + Path("S1") + ": Permission denied\n" +
+                             "quarn-find: " + Path("S2/Deep") + ": Permission denied\n";
+  for (const char* threads : {"1", "2"}) {
+    const ChildResult paths = run({"-j", threads, Base(), "*.jpg"});
+    if (paths.exitCode == 126 || paths.exitCode == 127) {
+      GTEST_SKIP() << "quarn-find cannot be started as user " << kNobodyUser;
+    }
+    if (paths.err.empty()) GTEST_SKIP() << "folder permissions do not apply to this user";
+    // S1 comes before or after S2 as the file system lists them; each is reported once.
+    std::vector<std::string> messages = Lines(paths.err);
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ(messages, Lines(denied)) << threads;
+    EXPECT_EQ(paths.exitCode, 1) << threads;
+    EXPECT_EQ(Lines(paths.out), (std::vector<std::string>{Path("a.jpg"), Path("S2/v.jpg")}))
+        << threads;
+    for (const char* mode : {"--rows", "--sort"}) {
+      std::vector<std::string> args = {"-j", threads, mode};
+      if (std::string(mode) == "--sort") args.push_back("file");
+      args.push_back(Base());
+      args.push_back("*.jpg");
+      const ChildResult result = run(args);
+      EXPECT_EQ(result.exitCode, 1) << mode;
+      EXPECT_EQ(result.err.size(), denied.size()) << mode << result.err;
+      EXPECT_EQ(Lines(result.out).size(), 2u) << mode;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarn

@@ -23,6 +23,7 @@ struct Node {
   std::vector<Node> children;
   bool pseudo = false;
   bool openable = true;
+  FolderError listError = 0;  // returned after the children are listed
 };
 
 Node File(std::string name) {
@@ -71,7 +72,8 @@ class FakeSource : public FolderSource {
     return -1;
   }
 
-  void List(FolderHandle folder, const std::function<void(const FolderEntry&)>& visit) override {
+  FolderError List(FolderHandle folder,
+                   const std::function<void(const FolderEntry&)>& visit) override {
     const Node* node = Get(folder);
     ++listCalls[node->inode];
     for (const Node& child : node->children) {
@@ -82,6 +84,7 @@ class FakeSource : public FolderSource {
       if (child.kind == EntryKind::kFolderLink) entry.target = {kDevice, child.inode};
       visit(entry);
     }
+    return node->listError;
   }
 
   FolderId Identity(FolderHandle folder) override {
@@ -207,6 +210,48 @@ TEST(WalkTest, SkipsWhatCannotBeOpenedSilently) {
   FakeSource source("T", tree);
   EXPECT_EQ(CollectMatchingFiles(source, "T", "", true),
             (Paths{"T/a.txt", "T/b.txt", "T/S2/z.txt"}));
+}
+
+TEST(WalkTest, ReportsFoldersItCannotOpenOrReadInWalkOrderAndGoesOn) {
+  Node tree = SampleTree();
+  tree.children[2].openable = false;  // S1
+  tree.children[3].listError = 5;     // S2, after z.txt
+  tree.children.push_back(Dir("S3", 9, {File("w.txt")}));
+  std::vector<std::string> events;
+  const WalkErrorSink onError = [&](const WalkError& error) {
+    events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
+  };
+  const auto sink = [&](const FoundFile& file) { events.emplace_back(file.path); };
+  for (const char* base : {"T", "T/"}) {
+    events.clear();
+    FakeSource source("T", tree);
+    SearchFolder(source, base, MaskList{}, true, sink, nullptr, onError);
+    EXPECT_EQ(events,
+              (Paths{"T/a.txt", "T/b.txt", "! T/S1 1", "T/S2/z.txt", "! T/S2 5", "T/S3/w.txt"}));
+  }
+
+  // The base, also when it is empty; nothing is reported once the walk is stopped.
+  const struct {
+    const char* base;
+    const char* reported;
+  } kBases[] = {{"T", "! T 1"}, {"T/", "! T 1"}, {"", "! . 1"}, {"/", "! / 1"}};
+  for (const auto& c : kBases) {
+    events.clear();
+    FakeSource missing("elsewhere", SampleTree());
+    SearchFolder(missing, c.base, MaskList{}, true, sink, nullptr, onError);
+    EXPECT_EQ(events, Paths{c.reported}) << c.base;
+  }
+  events.clear();
+  FakeSource source("T", tree);
+  WalkStop stop;
+  SearchFolder(
+      source, "T", MaskList{}, true,
+      [&](const FoundFile& file) {
+        sink(file);
+        stop.Stop();
+      },
+      &stop, onError);
+  EXPECT_EQ(events, Paths{"T/a.txt"});
 }
 
 TEST(WalkTest, NeverEntersPseudoFolders) {

@@ -46,8 +46,7 @@ std::vector<std::string> WalkPaths(const std::string& base, const char* masks = 
 // The same walk reading each file's facts on the way.
 FoundFilesWithFacts WalkWithFacts(const std::string& base, const char* masks = "") {
   const std::unique_ptr<FolderSource> source = MakeFolderSource();
-  const std::unique_ptr<FileFactsSource> facts = MakeFileFactsSource();
-  return CollectFilesWithFacts(*source, *facts, base, ParseMaskList(masks), true);
+  return CollectFilesWithFacts(*source, base, ParseMaskList(masks), true);
 }
 
 // The found paths relative to `base` ("!" before a path outside it).

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -205,6 +206,71 @@ TEST_F(PosixWalkTest, UnreadableFolderIsSkipped) {
   });
   if (!found) GTEST_SKIP() << "could not give up root's rights";
   EXPECT_EQ(*found, "later/after.txt\nopen.txt\n");
+}
+
+TEST_F(PosixWalkTest, FoldersThatCannotBeOpenedAreReportedWithTheirReason) {
+  // "closed" can't be opened at all; "listonly" (0604) can be listed but its subfolder "in"
+  // can't be entered; a missing base says so.
+  temp_.Folder("closed");
+  temp_.File("closed/inside.txt");
+  temp_.Folder("listonly");
+  temp_.Folder("listonly/in");
+  temp_.File("open.txt");
+  ASSERT_EQ(chmod(temp_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod((temp_ / "closed").c_str(), 0), 0);
+  ASSERT_EQ(chmod((temp_ / "listonly").c_str(), 0604), 0);
+  const std::optional<std::string> reported = RunWithoutRoot([&] {
+    std::vector<std::string> lines;
+    const WalkErrorSink onError = [&](const WalkError& error) {
+      lines.push_back(std::string(error.path) + ": " + std::strerror(error.error));
+    };
+    for (const std::string& base : {temp_.Path(), temp_ / "missing"}) {
+      SearchFolder(
+          source_, base, MaskList{}, true, [](const FoundFile&) {}, nullptr, onError);
+    }
+    std::string text;
+    for (const std::string& line : Sorted(lines)) text += line + "\n";
+    return text;
+  });
+  if (!reported) GTEST_SKIP() << "could not give up root's rights";
+  EXPECT_EQ(*reported, temp_ / "closed" + ": Permission denied\n" + temp_ / "listonly/in" +
+                           ": Permission denied\n" + temp_ / "missing" +
+                           ": No such file or directory\n");
+}
+
+TEST_F(PosixWalkTest, ParallelWalkGivesTheOneThreadWalksFilesAndFacts) {
+  // Folders of files, links to folders (one a loop, two to one target) and a deep chain.
+  for (int k = 0; k < 12; ++k) {
+    const std::string folder = "f" + std::to_string(k);
+    temp_.Folder(folder);
+    for (int sub = 0; sub < 3; ++sub) {
+      temp_.Folder(folder + "/s" + std::to_string(sub));
+      temp_.File(folder + "/s" + std::to_string(sub) + "/x" + std::to_string(k), "abc");
+    }
+    temp_.File(folder + "/y.txt", std::string(static_cast<std::size_t>(k), 'y'));
+  }
+  temp_.Link("..", "f3/up");
+  temp_.Link("../f5", "f1/to5");
+  temp_.Link("../f5", "f2/also5");
+  std::string chain = "f7";
+  for (int level = 0; level < 40; ++level) temp_.Folder(chain += "/c");
+  temp_.File(chain + "/deep.txt");
+  std::vector<std::string> expected;
+  SearchFolder(source_, temp_.Path(), MaskList{}, true, [&](const FoundFile& file) {
+    expected.push_back(std::string(file.path) + " " +
+                       std::to_string(source_.FactsAt(file.folder, file.name).size));
+  });
+  ASSERT_EQ(expected.size(), 12u * 4 + 4 + 1);  // f5 once more through f1/to5
+  for (int workers : {2, 4}) {
+    PosixFolderSource source;
+    std::vector<std::string> found;
+    SearchFolderInParallel(
+        source, temp_.Path(), MaskList{}, true, workers, true,
+        [&](const FoundFile& file, const FileFacts& facts) {
+          found.push_back(std::string(file.path) + " " + std::to_string(facts.size));
+        });
+    EXPECT_EQ(found, expected) << workers;
+  }
 }
 
 TEST_F(PosixWalkTest, PathsLongerThanPathMaxAreWalked) {
