@@ -148,7 +148,7 @@ void TForm1::BitBtn1Click() {
       const std::size_t found = job->found.load(std::memory_order_relaxed);
       if (++polls % kCountEveryPolls == 0 && found != shown) {
         shown = found;
-        Label14->setText(QString::number(found));
+        Label14->setText(QString::fromStdString(RunningCountLabelText(found)));
         FitLabelToText(Label14);
       }
     });

@@ -65,7 +65,11 @@ TEST_F(SearchThreadTest, WindowPaintsAndCountsDuringTheWalkAndEscapeKeepsWhatWas
   });
   EXPECT_TRUE(searching);
   EXPECT_GT(paints, 0);
-  EXPECT_GT(countShown.toInt(), 0) << countShown.toStdString();
+  // The running count and how to stop it; at the end the label's usual text.
+  EXPECT_TRUE(countShown.endsWith(" found, Esc stops")) << countShown.toStdString();
+  EXPECT_GT(countShown.section(QLatin1Char(' '), 0, 0).toInt(), 0) << countShown.toStdString();
+  EXPECT_EQ(countShown.toStdString(),
+            RunningCountLabelText(countShown.section(QLatin1Char(' '), 0, 0).toULongLong()));
   // Stopped early: some files, not all, and the run finished its steps with them.
   EXPECT_GT(FoundFiles.size(), 0u);
   EXPECT_LT(FoundFiles.size(), static_cast<std::size_t>(tree_->folders));
