@@ -7,7 +7,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := mask_list float_text compare_cells size_number mount_info
+FUZZ_TARGETS := mask_list float_text compare_cells size_number mount_info file_time
 FUZZ_BUILD := build-fuzz
 TSAN_BUILD := build-tsan
 
@@ -21,7 +21,7 @@ test: deps-test build
 
 bench: deps-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF -DQUARN_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target quarn-find quarn-grid-bench
+	cmake --build build-bench -j $(JOBS) --target quarn-find quarn-grid-bench quarn-adversarial-order
 	bench/run.sh build-bench/src/cli/quarn-find build-bench/quarn-grid-bench
 
 # Each target grows its own corpus in $(FUZZ_BUILD)/corpus, starting from the seeds in

@@ -1,6 +1,8 @@
 // Times the result table of the window on Qt's offscreen platform: a whole "Start search" of a
 // tree, then fit + pad, a sort by every sortable column in both directions, "Filter" and
 // "Show all"; the same on synthetic rows (the table alone). Reports the memory a row costs.
+// Last, a "Modified" sort of 100,000 and SYNTHETIC_ROWS rows of shuffled times against one of
+// times in an order McIlroy's adversary made against the sort (its worst case).
 // Usage: quarn-grid-bench TREE [SYNTHETIC_ROWS]
 #include <QApplication>
 #include <QCheckBox>
@@ -8,12 +10,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "app/Unit1.h"
@@ -21,6 +25,7 @@
 #include "app/float_spin_edit.h"
 #include "app/grid_text_width.h"
 #include "app/unit1_internal.h"
+#include "common/adversarial_order.h"
 #include "results/column_fitting.h"
 #include "results/result_rows.h"
 
@@ -67,6 +72,41 @@ void TimeTable(TForm1& form) {
   std::printf("  %-34s %8d\n", "rows after Filter", form.ResultGrid.RowCount() - 1);
   Report("Show all", Seconds([&] { form.BitBtn18->click(); }));
   form.CheckBox2->setChecked(false);
+}
+
+// Distinct modification times, newest for rank 0: the rank of a row is its place in a
+// descending sort by "Modified".
+FileFacts FactsOfRank(int rank) {
+  const std::int64_t seconds = 400000000 - static_cast<std::int64_t>(rank);
+  FileFacts f;
+  f.found = true;
+  f.size = 1;
+  f.timeOk = true;
+  f.modified = {static_cast<std::int32_t>(2000 + seconds / (86400 * 28 * 12)),
+                static_cast<std::int8_t>(1 + seconds / (86400 * 28) % 12),
+                static_cast<std::int8_t>(1 + seconds / 86400 % 28),
+                static_cast<std::int8_t>(seconds / 3600 % 24),
+                static_cast<std::int8_t>(seconds / 60 % 60),
+                static_cast<std::int8_t>(seconds % 60)};
+  return f;
+}
+
+// The first click on the "Modified" title (a descending sort) over rows whose times have the
+// given ranks: shuffled ones, and those McIlroy's adversary picks against the sort.
+void TimeModifiedSorts(TForm1& form, std::size_t rows) {
+  std::vector<int> shuffled(rows);
+  for (std::size_t i = 0; i < rows; ++i) shuffled[i] = static_cast<int>(i);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  const std::vector<int> crafted = AdversarialOrder(rows, QuickSortDepthLimit(rows));
+  const std::pair<const char*, const std::vector<int>*> kOrders[] = {
+      {"sort Modified, shuffled", &shuffled}, {"sort Modified, adversarial", &crafted}};
+  for (const auto& [label, ranks] : kOrders) {
+    std::vector<FileFacts> facts;
+    for (const int rank : *ranks) facts.push_back(FactsOfRank(rank));
+    FillResultGridFrom(true, &facts);
+    SortColumn = kColFolder;  // the next click on another title sorts descending
+    Report(label, Seconds([&] { form.StringGrid1HeaderClick(true, kColModified); }));
+  }
 }
 
 int Run(int argc, char** argv) {
@@ -125,6 +165,15 @@ int Run(int argc, char** argv) {
         ProgramSeparators.View(), nullptr);
   });
   TimeTable(form);
+
+  for (const std::size_t rows : {std::size_t{100000}, static_cast<std::size_t>(syntheticRows)}) {
+    std::printf("Synthetic rows: %zu, distinct times\n", rows);
+    FoundFiles.clear();
+    for (std::size_t i = 0; i < rows; ++i) {
+      FoundFiles.Add("/home/user/set" + std::to_string(i / 10) + "/", "f" + std::to_string(i));
+    }
+    TimeModifiedSorts(form, rows);
+  }
   return 0;
 }
 

@@ -135,6 +135,37 @@ if int(qf_jpg) != expected:
 print("*.jpg count matches")
 EOF
 
+# The sort's worst case: 100,000 files whose times stand in an order McIlroy's adversary made
+# against the column sort, sorted by "Modified" descending, against the same files with
+# shuffled times (target: at most 3x). QUARN_ADVERSARY=plain makes the order against the
+# quicksort without its depth guard instead. The folders are built once, next to the tree.
+order_tool="$(dirname "$qf")/../../quarn-adversarial-order"
+if [ -x "$order_tool" ]; then
+  adversary="${QUARN_ADVERSARY:-guarded}"
+  crafted="$tree-sort-adversarial-$adversary-100k"
+  shuffled="$tree-sort-shuffled-100k"
+  plain_flag=()
+  [ "$adversary" = plain ] && plain_flag=(--plain)
+  [ -d "$crafted" ] || python3 "$here/make_adversarial_tree.py" --count 100000 --out "$crafted" \
+    --order-tool "$order_tool" "${plain_flag[@]}"
+  [ -d "$shuffled" ] || python3 "$here/make_adversarial_tree.py" --count 100000 \
+    --out "$shuffled" --ordinary
+  (
+    export TZ=UTC
+    bench sort_adversarial \
+      "$(quote "$qf" --sort modified --desc "$shuffled")" \
+      "$(quote "$qf" --sort modified --desc "$crafted")"
+  )
+  python3 - "$out/sort_adversarial.json" <<'EOF3'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+ordinary, crafted = results[0]["median"], results[1]["median"]
+ratio = crafted / ordinary
+print(f"\nsort by Modified: adversarial {crafted:.3f} s, shuffled {ordinary:.3f} s: "
+      f"{ratio:.2f}x (target 3) {'met' if ratio <= 3 else 'MISSED'}")
+EOF3
+fi
+
 # The window's table: the whole "Start search", fit + pad, sorts, "Filter" and "Show all", with
 # bfs -printf timed right before it for the ratio (the same facts printed by a peer).
 if [ -x "$grid_bench" ]; then

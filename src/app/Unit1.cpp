@@ -21,6 +21,7 @@
 
 #include "app/directory_edit.h"
 #include "app/float_spin_edit.h"
+#include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
 #include "results/column_sort.h"
@@ -227,6 +228,7 @@ void TForm1::CreateControls() {
   Edit1 = new QLineEdit(this);
   Edit1->setMaxLength(std::numeric_limits<int>::max());
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  KeepCursorSteadyWhenLong(Edit1, Edit1);
   Edit1->setGeometry(88, 63, 544, 23);
   Button18 = MakeButton(this, "Button18", "X", {632, 62, 25, 25});
   Button18->setToolTip(QStringLiteral("Clear"));

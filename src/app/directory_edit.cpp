@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/steady_cursor.h"
+
 namespace quarn {
 namespace {
 
@@ -19,6 +21,7 @@ DirectoryEdit::DirectoryEdit(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)) {
   edit_->setObjectName(QStringLiteral("DirectoryEdit1Text"));
   edit_->setMaxLength(std::numeric_limits<int>::max());  // a folder path has no length limit
+  KeepCursorSteadyWhenLong(edit_, edit_);
   button_->setObjectName(QStringLiteral("DirectoryEdit1Button"));
   button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
   button_->setFocusPolicy(Qt::NoFocus);

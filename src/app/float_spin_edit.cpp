@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "app/steady_cursor.h"
 #include "results/result_filter.h"
 
 namespace quarn {
@@ -19,6 +20,7 @@ constexpr int kDecimals = 2;
 
 FloatSpinEdit::FloatSpinEdit(const QString& decimalSeparator, QWidget* parent)
     : QAbstractSpinBox(parent), decimalSeparator_(decimalSeparator) {
+  KeepCursorSteadyWhenLong(lineEdit(), this);
   setValue(1);
 }
 

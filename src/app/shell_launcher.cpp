@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <memory>
+#include <utility>
 
 #include "app/message_boxes.h"
 
@@ -39,9 +40,9 @@ Launcher& ShellLauncher() {
   return installedLauncher ? *installedLauncher : *platformLauncher;
 }
 
-void SetLauncher(Launcher* launcher) {
+Launcher* SetLauncher(Launcher* launcher) {
   if (launcher != nullptr) launcher->SetFailureHandler(ShowLaunchFailure);
-  installedLauncher = launcher;
+  return std::exchange(installedLauncher, launcher);
 }
 
 }  // namespace quarn

@@ -12,8 +12,9 @@ namespace quarn {
 // tells the failures of the programs it starts in a notice box on the window's thread.
 Launcher& ShellLauncher();
 
-// Puts `launcher` in place of the platform's launcher; nullptr brings that one back.
-void SetLauncher(Launcher* launcher);
+// Puts `launcher` in place of the platform's launcher (nullptr brings that one back); returns
+// the launcher it replaces, nullptr for the platform's.
+Launcher* SetLauncher(Launcher* launcher);
 
 // The notice for a started program's failure: "Cannot open TARGET: REASON".
 QString LaunchFailureText(const std::string& target, const std::string& reason);

@@ -18,6 +18,16 @@ QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// `text` as the view paints it: at most kPaintedCellBytes, cut before a character (a UTF-8
+// lead byte, looking back at most three bytes) and ended by "\u2026" when cut.
+QString PaintedText(std::string_view text) {
+  if (text.size() <= kPaintedCellBytes) return Text(text);
+  std::size_t end = kPaintedCellBytes;
+  for (int back = 0; back < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back)
+    --end;
+  return Text(text.substr(0, end)) + QChar(0x2026);
+}
+
 }  // namespace
 
 StringGridModel::StringGridModel(StringGrid& grid, QObject* parent)
@@ -33,7 +43,7 @@ int StringGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return Text(grid_.Cell(index.column(), index.row() + grid_.FixedRows()));
+  return PaintedText(grid_.Cell(index.column(), index.row() + grid_.FixedRows()));
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

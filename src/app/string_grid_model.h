@@ -2,12 +2,19 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "results/string_grid.h"
 
 namespace quarn {
+
+// The most bytes of a cell text the view is given to paint: more than any column shows on any
+// screen. The view lays out the whole text it is given at every repaint, and a folder
+// thousands of levels deep is a megabyte; the grid keeps the whole text for sorting, copying
+// and saving.
+inline constexpr std::size_t kPaintedCellBytes = 4096;
 
 // Shows the data rows of a StringGrid (rows 1..) and its title row as the horizontal header.
 // Cells are read from the grid on demand, never copied.
@@ -19,6 +26,8 @@ class StringGridModel : public QAbstractTableModel {
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  // The cell text (cut to kPaintedCellBytes and ended by "\u2026" when longer) for the display
+  // role; nothing for other roles.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;

@@ -2,6 +2,7 @@
 #include "results/column_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,8 +12,6 @@
 namespace quarn {
 namespace {
 
-using RecordCompare = int (*)(const TMyData&, const TMyData&);
-
 // The byte as compared: ASCII small letters count as their capitals.
 int FoldedByte(unsigned char byte) {
   return byte >= 'a' && byte <= 'z' ? byte - 32 : byte;
@@ -21,8 +20,9 @@ int FoldedByte(unsigned char byte) {
 // Splits records[left..right] around the pivot taken from its middle, as the row order of
 // equal texts depends on: the pivot is a copy, always the first operand of `compare`.
 // Returns the two parts still to sort: [left, j] and [i, right].
+template <typename Compare>
 std::pair<int, int> Partition(std::vector<TMyData>& records, int left, int right,
-                              RecordCompare compare) {
+                              const Compare& compare) {
   int i = left;
   int j = right;
   const TMyData pivot = records[static_cast<std::size_t>((left + right) / 2)];
@@ -38,27 +38,52 @@ std::pair<int, int> Partition(std::vector<TMyData>& records, int left, int right
   return {j, i};
 }
 
+// A part still to sort, [left, right], and how many partitions made it.
+struct Part {
+  int left;
+  int right;
+  int depth;
+};
+
 // The quicksort whose order of equal records the grid shows. Each partition leaves two
 // disjoint ranges [left, j] and [i, right] that are sorted independently of each other, so
 // the order they are taken in does not change the result: the smaller one is taken first,
-// which keeps the list of ranges short on any input.
-void QuickSort(std::vector<TMyData>& records, RecordCompare compare) {
+// which keeps the list of ranges short on any input. A part made by more than `depthLimit`
+// partitions is one that the middle pivots keep splitting badly (a crafted order can make
+// every split peel off a record or two, n*n/4 comparisons in all): it is finished by a stable
+// merge sort instead, so no order costs more than O(n log n).
+template <typename Compare>
+void GuardedQuickSort(std::vector<TMyData>& records, const Compare& compare, int depthLimit) {
   if (records.size() < 2) return;
-  std::vector<std::pair<int, int>> pending = {{0, static_cast<int>(records.size()) - 1}};
+  std::vector<Part> pending = {{0, static_cast<int>(records.size()) - 1, 0}};
   while (!pending.empty()) {
-    const auto [left, right] = pending.back();
+    const Part part = pending.back();
     pending.pop_back();
-    const auto [j, i] = Partition(records, left, right, compare);
-    std::pair<int, int> larger{left, j};
-    std::pair<int, int> smaller{i, right};
-    if (j - left < right - i) std::swap(larger, smaller);
+    if (part.depth > depthLimit) {
+      std::stable_sort(
+          records.begin() + part.left, records.begin() + part.right + 1,
+          [&compare](const TMyData& a, const TMyData& b) { return compare(a, b) < 0; });
+      continue;
+    }
+    const auto [j, i] = Partition(records, part.left, part.right, compare);
+    Part larger{part.left, j, part.depth + 1};
+    Part smaller{i, part.right, part.depth + 1};
+    if (j - part.left < part.right - i) std::swap(larger, smaller);
     // The larger part waits, the smaller is taken next; a part of one record is sorted.
-    if (larger.first < larger.second) pending.push_back(larger);
-    if (smaller.first < smaller.second) pending.push_back(smaller);
+    if (larger.left < larger.right) pending.push_back(larger);
+    if (smaller.left < smaller.right) pending.push_back(smaller);
   }
 }
 
 }  // namespace
+
+int QuickSortDepthLimit(std::size_t count) {
+  return 3 * static_cast<int>(std::bit_width(count));
+}
+
+void SortRecords(std::vector<TMyData>& records, const RecordCompare& compare, int depthLimit) {
+  GuardedQuickSort(records, compare, depthLimit);
+}
 
 int CompareCellTexts(std::string_view s1, std::string_view s2) {
   const std::size_t count = std::min(s1.size(), s2.size());
@@ -108,7 +133,8 @@ void SortGridByColumn(StringGrid& grid, int column, int direction) {
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     records.push_back(TMyData{row, grid.Cell(column, row)});
   }
-  QuickSort(records, direction == 1 ? CompareRowsAscending : CompareRowsDescending);
+  GuardedQuickSort(records, direction == 1 ? CompareRowsAscending : CompareRowsDescending,
+                   QuickSortDepthLimit(records.size()));
 
   // Data row k takes the row that record k came from: where exchanging rows one record at a
   // time would put it, in one pass.

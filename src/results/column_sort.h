@@ -2,7 +2,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "results/row_texts.h"
 #include "results/string_grid.h"
@@ -45,8 +48,21 @@ bool IsSortableColumn(int column);
 // else the opposite of the last direction. Stores the new state.
 int NextSortDirection(SortState& state, int column);
 
+// A record comparison: negative when `a` goes first, zero when equal, positive when `b` does.
+using RecordCompare = std::function<int(const TMyData& a, const TMyData& b)>;
+
+// How many partitions deep the quicksort of `count` records goes before it finishes a part by
+// merging: three times the bits of `count`, a depth that shuffled rows do not reach (twice
+// is crossed by most shuffled tables of 10,000 rows or more) and crafted orders do.
+int QuickSortDepthLimit(std::size_t count);
+
+// The sort of SortGridByColumn over `records`, with any comparison (the pivot always its
+// first operand) and depth limit; for tests and the bench tools.
+void SortRecords(std::vector<TMyData>& records, const RecordCompare& compare, int depthLimit);
+
 // Reorders the data rows by the text of `column`: direction 1 ascending, 0 nothing, any other
-// descending; equal texts come out in the order the quicksort leaves them. Renumbers column 0.
+// descending; equal texts come out in the order the quicksort leaves them (in a part split
+// badly past QuickSortDepthLimit, in the order the partitions left them). Renumbers column 0.
 void SortGridByColumn(StringGrid& grid, int column, int direction);
 
 // Writes the titles of columns 1 to 7 without any mark.

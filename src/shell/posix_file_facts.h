@@ -13,8 +13,16 @@ class PosixFileFacts : public FileFactsSource {
   FileFacts Read(std::string_view path) override;
 };
 
-// The local date and time of `secondsSinceEpoch`, with the UTC offset in force at that date.
-bool ToLocalDateTime(std::int64_t secondsSinceEpoch, LocalDateTime& out);
+// The first and last year a file time can show: four digits, so that the texts sort in time
+// order.
+inline constexpr std::int64_t kFirstFileYear = 1;
+inline constexpr std::int64_t kLastFileYear = 9999;
+
+// The local date and time of the file time `seconds` + `nanoseconds` since the epoch (any
+// values; the time is rounded down to its second), with the UTC offset in force at that date.
+// False when it cannot be shown: past the range of time_t or a local year outside
+// kFirstFileYear..kLastFileYear.
+bool ToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds, LocalDateTime& out);
 
 // Facts of `name` relative to the open folder `folderFd` (AT_FDCWD: the current directory),
 // by one statx that follows links; the one place that maps a file's status to FileFacts.

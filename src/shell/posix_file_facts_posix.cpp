@@ -10,16 +10,25 @@
 
 namespace quarn {
 
-bool ToLocalDateTime(std::int64_t secondsSinceEpoch, LocalDateTime& out) {
-  const std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
+bool ToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds, LocalDateTime& out) {
+  // Whole seconds among the nanoseconds join the seconds; a negative rest borrows one, as
+  // the time is shown rounded down to its second.
+  std::int64_t carry = nanoseconds / 1000000000;
+  if (nanoseconds % 1000000000 < 0) --carry;
+  std::int64_t whole = 0;
+  if (__builtin_add_overflow(seconds, carry, &whole)) return false;
+  const std::time_t time = static_cast<std::time_t>(whole);
   std::tm local{};
   if (localtime_r(&time, &local) == nullptr) return false;
-  out.year = local.tm_year + 1900;
-  out.month = local.tm_mon + 1;
-  out.day = local.tm_mday;
-  out.hour = local.tm_hour;
-  out.minute = local.tm_min;
-  out.second = local.tm_sec;
+  // tm_year counts from 1900 and may already be INT_MAX: the sum is taken in 64 bits.
+  const std::int64_t year = std::int64_t{local.tm_year} + 1900;
+  if (year < kFirstFileYear || year > kLastFileYear) return false;
+  out.year = static_cast<std::int32_t>(year);
+  out.month = static_cast<std::int8_t>(local.tm_mon + 1);
+  out.day = static_cast<std::int8_t>(local.tm_mday);
+  out.hour = static_cast<std::int8_t>(local.tm_hour);
+  out.minute = static_cast<std::int8_t>(local.tm_min);
+  out.second = static_cast<std::int8_t>(local.tm_sec);
   return true;
 }
 
@@ -41,7 +50,7 @@ FileFacts ReadFileFactsAt(int folderFd, const char* name) {
     return facts;
   }
   facts.size = static_cast<std::int64_t>(status.stx_size);
-  facts.timeOk = ToLocalDateTime(status.stx_mtime.tv_sec, facts.modified);
+  facts.timeOk = ToLocalDateTime(status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec, facts.modified);
   return facts;
 }
 

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -15,12 +16,15 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
+#include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
 #include "main_window_fixture.h"
 #include "recording_launcher.h"
+#include "results/csv_export.h"
 #include "results/result_rows.h"
 #include "shell/sources.h"
 #include "slow_listing.h"
@@ -249,6 +253,61 @@ TEST_F(HostileInputTest, MegabytePastesInTheBoxesGiveAResultOrOneError) {
   }
 }
 
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// A long text in a focused box costs nothing while the user does nothing: its cursor stops
+// blinking (each blink repainted the box, which walks the whole text). Short texts blink as
+// before, and the blink comes back when the focus leaves or the text is shortened.
+TEST_F(HostileInputTest, LongTextsInFocusedBoxesAreNotRepaintedWhileIdle) {
+  TForm1& form = Open();
+  form.activateWindow();
+  QApplication::setActiveWindow(&form);
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int flashTime = hints->cursorFlashTime();
+  hints->setCursorFlashTime(60);  // a repaint every 30 ms while the cursor blinks
+  const QString shortText = QStringLiteral("*.jpg;*.png");
+  form.CheckBox2->setChecked(true);  // with the size filter on, enables the value box
+  form.CheckBox6->setChecked(true);
+  QLineEdit* const directoryEdit = form.findChild<QLineEdit*>(QStringLiteral("DirectoryEdit1Text"));
+  QLineEdit* const valueEdit = form.FloatSpinEdit1->findChild<QLineEdit*>();
+  const std::pair<QLineEdit*, QWidget*> kBoxes[] = {
+      {form.Edit1, form.Edit1}, {directoryEdit, directoryEdit}, {valueEdit, form.FloatSpinEdit1}};
+  for (const auto& [edit, focusHolder] : kBoxes) {
+    ASSERT_NE(edit, nullptr);
+    const QString longText = edit == form.Edit1 ? QStringLiteral("*.jpg;").repeated(1 << 16)
+                                                : QString(kSteadyCursorLength, QLatin1Char('9'));
+    PaintCounter counter(edit);
+    for (const QString& text : {shortText, longText, shortText}) {
+      edit->setText(text);
+      focusHolder->setFocus();
+      QApplication::processEvents();
+      ASSERT_TRUE(focusHolder->hasFocus()) << edit->objectName().toStdString();
+      QTest::qWait(60);  // the repaint of the new text
+      counter.paints = 0;
+      QTest::qWait(300);
+      if (text == longText) {
+        EXPECT_EQ(counter.paints, 0) << edit->objectName().toStdString();
+      } else {
+        EXPECT_GE(counter.paints, 3) << edit->objectName().toStdString();
+      }
+    }
+    edit->setText(longText);
+    form.StringGrid1->setFocus();  // the focus leaves: the application's blink is back
+    QApplication::processEvents();
+    EXPECT_EQ(hints->cursorFlashTime(), 60);
+  }
+  hints->setCursorFlashTime(flashTime);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Every kind of value text that is not a number: one message per press of "Filter".
 
@@ -355,6 +414,53 @@ TEST_F(HostileInputTest, StormOfTitleClicksKeepsTheRowsWholeAndNumbered) {
   }
   EXPECT_EQ(RowTexts(), rows);
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), 3000);
+}
+
+// Folder texts of a megabyte (trees thousands of levels deep): the view is given at most
+// kPaintedCellBytes of a cell to paint (it lays out the whole text it gets at every repaint),
+// cut before a character and ended by "\u2026"; the grid keeps the whole text for the sort, the
+// copied paths and the CSV.
+TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
+  TForm1& form = Open();
+  std::string deep = "/";
+  while (deep.size() < 1000000) deep += std::string(250, 'd') + "/";
+  std::string wide = "/x";  // two-byte characters from an odd offset on
+  while (wide.size() < 1000000) wide += "\u00e9";
+  wide += "/";
+  const std::vector<std::pair<std::string, std::string>> paths = {
+      {deep, "a.txt"}, {wide, "b.txt"}, {"/short/", "c.txt"}};
+  FoundFiles.clear();
+  for (const auto& [folder, name] : paths) FoundFiles.Add(folder, name);
+  const std::vector<FileFacts> facts(paths.size());
+  FillResultGridFrom(true, &facts);
+  SortColumn = kColFile;                          // a click on another title sorts descending
+  form.StringGrid1HeaderClick(true, kColFolder);  // "/x", "/s", "/d"
+  form.StringGrid1->viewport()->grab();           // paints every cell once
+
+  const StringGrid& grid = form.ResultGrid;
+  const QAbstractItemModel* model = form.StringGrid1->model();
+  ASSERT_EQ(grid.RowCount(), 4);
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    const std::size_t kOrder[] = {1, 2, 0};
+    const auto& [folder, name] = paths[kOrder[row - 1]];
+    EXPECT_EQ(grid.Cell(kColFolder, row), folder) << row;
+    const QString shown = model->data(model->index(row - 1, kColFolder)).toString();
+    if (folder.size() <= kPaintedCellBytes) {
+      EXPECT_EQ(shown.toStdString(), folder);
+    } else {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << row;
+      const std::string cut = shown.chopped(1).toStdString();
+      EXPECT_GT(cut.size(), kPaintedCellBytes - 4) << row;
+      EXPECT_LE(cut.size(), kPaintedCellBytes) << row;
+      EXPECT_EQ(folder.compare(0, cut.size(), cut), 0) << row;  // whole characters, no U+FFFD
+    }
+    const std::unique_ptr<QMimeData> drag(model->mimeData({model->index(row - 1, kColFile)}));
+    EXPECT_EQ(drag->text().toStdString(), folder + name) << row;
+  }
+  std::ostringstream csv;
+  WriteGridCsv(grid, csv);
+  EXPECT_NE(csv.str().find(deep), std::string::npos);
+  EXPECT_NE(csv.str().find(wide), std::string::npos);
 }
 
 // A million made-up paths that do not exist: "Filter" and "Show all" read their facts again

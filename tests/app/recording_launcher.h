@@ -1,6 +1,8 @@
 // A launcher that records what the windows would start instead of starting it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -40,11 +42,36 @@ class RecordingLauncher : public Launcher {
   std::string showError;
 };
 
-// Puts a RecordingLauncher in place for as long as it lives.
+// Puts a RecordingLauncher in place for as long as it lives, then the one it replaced.
 class ScopedRecordingLauncher : public RecordingLauncher {
  public:
-  ScopedRecordingLauncher() { SetLauncher(this); }
-  ~ScopedRecordingLauncher() override { SetLauncher(nullptr); }
+  ScopedRecordingLauncher() : previous_(SetLauncher(this)) {}
+  ~ScopedRecordingLauncher() override { SetLauncher(previous_); }
+
+ private:
+  Launcher* previous_;
 };
+
+// The launcher of every GUI test outside a ScopedRecordingLauncher: a test that reaches it
+// fails, and nothing is started (the platform's launcher would start the desktop's opener
+// and file manager).
+class RefusingLauncher : public Launcher {
+ public:
+  void OpenFile(const std::string& path) override { Refuse("OpenFile", path); }
+  void ShowInFileManager(const std::string& path) override { Refuse("ShowInFileManager", path); }
+  void OpenUrl(const std::string& url) override { Refuse("OpenUrl", url); }
+
+  int refused = 0;
+
+ private:
+  void Refuse(const char* action, const std::string& target) {
+    ++refused;
+    ADD_FAILURE() << action << "(\"" << target << "\") reached the launcher of the test program";
+  }
+};
+
+// The session bus address of the GUI tests: nothing listens there, so neither Qt nor the
+// launcher can reach (or start, by autolaunch on the display) a real session bus.
+inline constexpr const char* kDeadBusAddress = "unix:path=/nonexistent/quarn-tests/no-bus";
 
 }  // namespace quarn

@@ -177,7 +177,7 @@ TEST_F(ShellActionsTest, AFailingOpenerIsShownWithTheTargetAndTheReason) {
   const std::string savedPath = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
   setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
   FreedesktopLauncher opener(StartDetached, std::string(), std::chrono::milliseconds(100));
-  SetLauncher(&opener);
+  Launcher* const recording = SetLauncher(&opener);
   const std::string file = tree_.string() + "/" + kNames[0];
   struct Case {
     int status;
@@ -210,7 +210,7 @@ TEST_F(ShellActionsTest, AFailingOpenerIsShownWithTheTargetAndTheReason) {
     EXPECT_EQ(boxes_.notices, c.notices);
   }
   EXPECT_TRUE(boxes_.messages.empty());
-  SetLauncher(&launcher_);
+  SetLauncher(recording);
   setenv("PATH", savedPath.c_str(), 1);
 }
 

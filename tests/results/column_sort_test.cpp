@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "common/adversarial_order.h"
 
 namespace quarn {
 namespace {
@@ -31,6 +36,73 @@ std::vector<std::string> ColumnTexts(const StringGrid& grid, int column) {
   std::vector<std::string> texts;
   for (int row = 1; row < grid.RowCount(); ++row) texts.emplace_back(grid.Cell(column, row));
   return texts;
+}
+
+// Six-digit texts of `values` (so that text order is number order).
+std::vector<std::string> NumberTexts(const std::vector<int>& values) {
+  std::vector<std::string> texts;
+  for (const int value : values) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06d", value);
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+// Sorts records of `texts` ascending as the column sort does, with `depthLimit`; returns how
+// many comparisons it made, and fails the test unless the result is in order.
+long CountedSortComparisons(const std::vector<std::string>& texts, int depthLimit) {
+  std::vector<TMyData> records;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    records.push_back(TMyData{static_cast<int>(i), texts[i]});
+  long comparisons = 0;
+  SortRecords(
+      records,
+      [&comparisons](const TMyData& a, const TMyData& b) {
+        ++comparisons;
+        return CompareRowsAscending(a, b);
+      },
+      depthLimit);
+  EXPECT_TRUE(std::is_sorted(
+      records.begin(), records.end(),
+      [](const TMyData& a, const TMyData& b) { return CompareRowsAscending(a, b) < 0; }));
+  return comparisons;
+}
+
+std::vector<int> ShuffledValues(std::size_t count) {
+  std::vector<int> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = static_cast<int>(i);
+  std::shuffle(values.begin(), values.end(), std::mt19937(7));
+  return values;
+}
+
+// The adversary really makes the unguarded quicksort quadratic (about n*n/4 comparisons), so
+// the guarded sort's figures below are earned against a real attack.
+TEST(ColumnSortTest, AdversaryMakesThePlainQuicksortQuadratic) {
+  constexpr std::size_t kCount = 3000;
+  const long adversarial =
+      CountedSortComparisons(NumberTexts(AdversarialOrder(kCount, INT_MAX)), INT_MAX);
+  const long shuffled = CountedSortComparisons(NumberTexts(ShuffledValues(kCount)), INT_MAX);
+  EXPECT_GT(adversarial, static_cast<long>(kCount * kCount / 5));
+  EXPECT_GT(adversarial, 20 * shuffled);
+}
+
+// An order crafted against the column sort itself (50,000 rows) costs it about as many
+// comparisons as a shuffled one, and still comes out in order, in the grid too.
+TEST(ColumnSortTest, AdversarialOrderCostsAboutAsMuchAsARandomOne) {
+  constexpr std::size_t kCount = 50000;
+  const int limit = QuickSortDepthLimit(kCount);
+  const std::vector<std::string> crafted = NumberTexts(AdversarialOrder(kCount, limit));
+  const long adversarial = CountedSortComparisons(crafted, limit);
+  const long shuffled = CountedSortComparisons(NumberTexts(ShuffledValues(kCount)), limit);
+  EXPECT_LT(adversarial, 3 * shuffled) << adversarial << " against " << shuffled;
+
+  StringGrid grid(kResultColumnCount);
+  SetTexts(grid, kColModified, crafted);
+  SortGridByColumn(grid, kColModified, 1);
+  std::vector<std::string> expected = crafted;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ColumnTexts(grid, kColModified), expected);
 }
 
 TEST(CompareCellTextsTest, FoldsOnlyAsciiLettersAndPutsPrefixesFirst) {

@@ -58,8 +58,50 @@ TEST(ToLocalDateTimeTest, UsesTheOffsetInForceAtTheDate) {
   };
   for (const auto& c : kCases) {
     LocalDateTime local;
-    ASSERT_TRUE(ToLocalDateTime(c.seconds, local)) << c.seconds;
+    ASSERT_TRUE(ToLocalDateTime(c.seconds, 0, local)) << c.seconds;
     EXPECT_EQ(Text(local), c.local) << c.seconds;
+  }
+}
+
+// Times whose local year lies outside 1 to 9999 cannot be shown as four-digit years: they are
+// unreadable, never a wrapped or five-digit year (the largest ones overflowed the year).
+// Times whose local year lies outside 1 to 9999 cannot be shown as four-digit years: they are
+// unreadable, never a wrapped or five-digit year (the largest ones overflowed the year).
+// Nanoseconds of any value carry whole seconds, rounding down.
+TEST(ToLocalDateTimeTest, YearsOutsideOneTo9999AreUnreadable) {
+  ScopedTimeZone zone("UTC");
+  const struct {
+    std::int64_t seconds;
+    std::int64_t nanoseconds;
+    const char* local;  // nullptr: unreadable
+  } kCases[] = {
+      {253402300799, 0, "9999-12-31 23:59:59"},
+      {253402300800, 0, nullptr},  // 10000-01-01
+      {-62135596800, 0, "0001-01-01 00:00:00"},
+      {-62135596801, 0, nullptr},       // the year 0
+      {67768036191676799, 0, nullptr},  // year 2147485547: INT_MAX once 1900 is taken off
+      {67768036191676800, 0, nullptr},  // past every int year
+      {INT64_MAX, 0, nullptr},
+      {INT64_MIN, 0, nullptr},
+      {0, 999999999, "1970-01-01 00:00:00"},
+      {0, 1999999999, "1970-01-01 00:00:01"},
+      {0, -1, "1969-12-31 23:59:59"},
+      {0, -1000000000, "1969-12-31 23:59:59"},
+      {0, -1000000001, "1969-12-31 23:59:58"},
+      {0, INT64_MAX, "2262-04-11 23:47:16"},
+      {253402300799, 999999999, "9999-12-31 23:59:59"},
+      {253402300799, 1000000000, nullptr},
+      {INT64_MAX, 1000000000, nullptr},  // the carry overflows
+      {INT64_MIN, -1, nullptr},
+  };
+  for (const auto& c : kCases) {
+    LocalDateTime local;
+    const bool ok = ToLocalDateTime(c.seconds, c.nanoseconds, local);
+    EXPECT_EQ(ok, c.local != nullptr)
+        << c.seconds << " s " << c.nanoseconds << " ns gave " << Text(local);
+    if (ok && c.local) {
+      EXPECT_EQ(Text(local), c.local) << c.seconds << " s " << c.nanoseconds;
+    }
   }
 }
 
