@@ -3,6 +3,8 @@
 # make bench: install the reference tools, build optimised, time against them.
 # make fuzz: install clang and libFuzzer, build fuzz/ with clang, run each target FUZZ_SECONDS.
 # make tsan: build with ThreadSanitizer, run the core tests and the threaded search tests.
+# make windows: cross-build the core, the Windows layer, quarn-find.exe and the tests (mingw-w64).
+# make test-windows: make windows, then run those tests under wine (console only).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -10,8 +12,11 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := mask_list float_text compare_cells size_number mount_info file_time
 FUZZ_BUILD := build-fuzz
 TSAN_BUILD := build-tsan
+WINDOWS_BUILD := build-windows
+WINE_RUN := scripts/wine-run.sh $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
 
-.PHONY: run test bench fuzz tsan build deps deps-test deps-bench deps-fuzz clean
+.PHONY: run test bench fuzz tsan windows test-windows build deps deps-test deps-bench deps-fuzz \
+  deps-windows clean
 
 run: deps build
 	./$(BUILD)/src/app/quarn
@@ -57,6 +62,20 @@ tsan: deps-test
 	QT_QPA_PLATFORM=offscreen $(TSAN_BUILD)/tests/app/app_tests --gtest_brief=1 \
 	  --gtest_filter='SearchThread*'
 
+# Debian has no Qt for mingw-w64: the window is left out (QUARN_GUI=OFF).
+windows: deps-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DQUARN_GUI=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The wine prefix is made once, before ctest starts programs in parallel; the wine server is
+# stopped at the end, so nothing is left running.
+test-windows: windows
+	$(WINE_RUN) wineboot --init
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); \
+	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k || true; \
+	  exit $$status
+
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
@@ -73,5 +92,8 @@ deps-bench:
 deps-fuzz:
 	scripts/install-deps.sh fuzz
 
+deps-windows:
+	scripts/install-deps.sh windows
+
 clean:
-	rm -rf $(BUILD) build-bench $(FUZZ_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) build-bench $(FUZZ_BUILD) $(TSAN_BUILD) $(WINDOWS_BUILD)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing or benchmarking needs and this machine
-# lacks. Usage: install-deps.sh [build|test|bench|fuzz]. Needs root (or sudo) only when
+# lacks. Usage: install-deps.sh [build|test|bench|fuzz|windows]. Needs root (or sudo) only when
 # something is missing.
 set -euo pipefail
 
@@ -13,13 +13,18 @@ bench=(hyperfine bfs fd-find findutils python3 time)
 fuzz=(clang libclang-rt-14-dev g++ cmake make)
 # libtsan2: g++'s ThreadSanitizer runtime for the TSan build of `make tsan`.
 test+=(libtsan2)
+# windows: the mingw-w64 cross compiler (POSIX threads, for std::thread), GoogleTest's sources
+# to cross-build, wine to run the tests (wine64 runs 64-bit programs without 32-bit wine).
+windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev googletest wine wine64 cmake make)
 
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   test) want=("${build[@]}" "${test[@]}") ;;
   bench) want=("${build[@]}" "${bench[@]}") ;;
   fuzz) want=("${fuzz[@]}") ;;
-  *) echo "usage: $0 [build|test|bench|fuzz]" >&2; exit 2 ;;
+  windows) want=("${windows[@]}") ;;
+  *) echo "usage: $0 [build|test|bench|fuzz|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -16,15 +16,17 @@ struct LocalDateTime {
   std::int8_t second = 0;  // 0..60
 };
 
-// What one statx() of a file gives; `found` false means the file could not be read at all.
+// What one look-up of a file gives (statx on Linux); `found` false means the file could not be
+// read at all.
 // Kept small (24 bytes): a search holds one per found file until the table is filled.
 struct FileFacts {
   std::int64_t size = -1;  // bytes; -1 when unreadable
   LocalDateTime modified;  // valid when timeOk
-  bool found = false;
-  bool readOnly = false;  // no write permission bit at all
-  bool special = false;   // neither a regular file nor a folder (device, FIFO, socket)
-  bool timeOk = false;
+  bool found : 1 = false;
+  bool readOnly : 1 = false;  // no write permission bit at all (Windows: the read-only bit)
+  bool special : 1 = false;   // neither a regular file nor a folder (Windows: the system bit)
+  bool timeOk : 1 = false;
+  bool hidden : 1 = false;  // Windows: the hidden bit (on Linux a name's leading "." decides)
 };
 
 // Reads the facts of a file by its path (the Linux implementation lives in src/shell). Facts

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "search/platform.h"
+
 namespace quarn {
 namespace {
 
@@ -87,7 +89,7 @@ void AppendSignedGroups(std::string& out, bool negative, std::string_view digits
 }  // namespace
 
 PathParts SplitPath(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(kPathPartSeparators);
   const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
   PathParts parts;
   parts.folder = path.substr(0, nameStart);
@@ -149,7 +151,7 @@ std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSepar
 RowFacts MakeRowFacts(std::string_view name, const FileFacts& facts, const Separators& separators) {
   RowFacts row;
   if (facts.found) {
-    row.hidden = SplitPath(name).name.starts_with('.');
+    row.hidden = kLeadingDotHides ? SplitPath(name).name.starts_with('.') : facts.hidden;
     row.readOnly = facts.readOnly;
     row.system = facts.special;
     for (const AttributeWord& word : kAttributeWords) {

@@ -33,7 +33,8 @@ struct PathParts {
   std::string_view extension;
 };
 
-// Splits `path` at its last "/"; the extension starts at the last "." after it.
+// Splits `path` at its last separator ("/"; "\\", "/" or ":" on Windows); the extension starts
+// at the last "." after it.
 PathParts SplitPath(std::string_view path);
 
 // The per-file facts a row and the filter use.
@@ -58,8 +59,8 @@ std::string FormatSizeBytes(std::int64_t bytes);
 // "yyyy.mm.dd hh:mm:ss" with the locale's time separator in place of ":".
 std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator);
 
-// The row facts of the file named `name` (its name alone or its path; the name decides Hidden)
-// from what its statx() gave.
+// The row facts of the file named `name` (its name alone or its path; on Linux the name decides
+// Hidden) from what the file facts source read.
 RowFacts MakeRowFacts(std::string_view name, const FileFacts& facts, const Separators& separators);
 
 // The eight cell texts of row `rowNumber` for the file `name` in `folder` (with its "/").

@@ -1,6 +1,8 @@
 // FoundFiles: the paths of the found files in walk order, stored compactly.
 #include "search/path_list.h"
 
+#include "search/platform.h"
+
 namespace quarn {
 
 PathList::PathList(std::initializer_list<std::string_view> paths) {
@@ -19,7 +21,7 @@ void PathList::Add(std::string_view folder, std::string_view name) {
 }
 
 void PathList::Add(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(kPathPartSeparators);
   const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
   Add(path.substr(0, nameStart), path.substr(nameStart));
 }

@@ -17,9 +17,10 @@ class PathList {
   // The list of `paths`, in order.
   PathList(std::initializer_list<std::string_view> paths);
 
-  // Appends the path `folder` + `name`; `folder` is empty or ends with "/", `name` has no "/".
+  // Appends the path `folder` + `name`; `folder` is empty or ends with a separator, `name` has
+  // none.
   void Add(std::string_view folder, std::string_view name);
-  // Appends `path`, split at its last "/".
+  // Appends `path`, split at its last separator ("/"; "\\", "/" or ":" on Windows).
   void Add(std::string_view path);
   // Removes every path.
   void clear();
@@ -28,7 +29,7 @@ class PathList {
   std::size_t size() const { return folderOf_.size(); }
   // True when there is no path.
   bool empty() const { return folderOf_.empty(); }
-  // The folder of path `i`, with its trailing "/" (empty when the path has none).
+  // The folder of path `i`, with its trailing separator (empty when the path has none).
   std::string_view Folder(std::size_t i) const;
   // The name of path `i`: the text after its folder.
   std::string_view Name(std::size_t i) const;

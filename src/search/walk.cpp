@@ -21,10 +21,10 @@
 #include <thread>
 #include <unordered_set>
 
+#include "search/platform.h"
+
 namespace quarn {
 namespace {
-
-constexpr char kSeparator = '/';
 
 // The base, the folder being left and the subfolder being entered.
 constexpr int kSmallestBudget = 3;
@@ -41,6 +41,14 @@ struct FolderIdHash {
     return std::hash<std::uint64_t>{}(id.inode ^ (id.device * 0x9E3779B97F4A7C15ull));
   }
 };
+
+// A folder's path as errors show it: without its trailing separator, unless it is a root.
+std::string_view WithoutTrailingSeparator(std::string_view path) {
+  if (path.size() > 1 && std::string_view(kFolderEndings).find(path.back()) != path.npos) {
+    path.remove_suffix(1);
+  }
+  return path;
+}
 
 bool IsSkippedName(std::string_view name) {
   return name.empty() || name == "." || name == "..";
@@ -172,7 +180,7 @@ class Emitter {
     const FolderHandle child = source_.OpenChild(parent, name);
     if (child < 0) return nullptr;
     path.append(name);
-    path.push_back(kSeparator);
+    path.push_back(kPathSeparator);
     return pool_.Add(child, std::move(path));
   }
 
@@ -282,7 +290,7 @@ class Walker {
     path_.assign(basePath);
     levels_.push_back({base, path_.size(), 0, 0, 0, std::nullopt, false});
     for (std::size_t at = basePath.size(); at < parentPath.size();) {
-      const std::size_t end = parentPath.find(kSeparator, at);
+      const std::size_t end = parentPath.find(kPathSeparator, at);
       path_.append(parentPath.substr(at, end + 1 - at));
       levels_.push_back({-1, path_.size(), 0, 0, 0, std::nullopt, false});
       at = end + 1;
@@ -351,7 +359,7 @@ class Walker {
       const bool viaLink = isLink || level.viaLink;
       path_.resize(level.pathLength);
       path_.append(name);
-      path_.push_back(kSeparator);
+      path_.push_back(kPathSeparator);
       Enter(child, identity, viaLink);  // `level` is not used after this: levels_ may have grown
     }
     // A stop leaves folders open; they are closed now, the task's own folder excepted.
@@ -391,12 +399,12 @@ class Walker {
     if (const FolderError error = source_.List(handle, visit_)) Report(path_, error);
   }
 
-  // Hands a folder that could not be opened or read to the error sink; `path` ends in "/"
+  // Hands a folder that could not be opened or read to the error sink; `path` ends in a separator
   // unless it is the empty base.
   void Report(std::string_view path, FolderError error) {
     if ((!onError_ && !emitter_) || Stopped()) return;
     if (path.empty()) path = ".";
-    if (path.size() > 1 && path.back() == kSeparator) path.remove_suffix(1);
+    path = WithoutTrailingSeparator(path);
     if (emitter_) {
       emitter_->Error(WalkError{path, error});
     } else {
@@ -672,7 +680,10 @@ std::string_view TrimControlChars(std::string_view text) {
 
 std::string NormaliseBaseFolder(std::string_view baseFolder) {
   std::string folder(baseFolder);
-  if (!folder.empty() && folder.back() != kSeparator) folder.push_back(kSeparator);
+  if (!folder.empty() &&
+      std::string_view(kFolderEndings).find(folder.back()) == std::string_view::npos) {
+    folder.push_back(kPathSeparator);
+  }
   return folder;
 }
 
@@ -704,9 +715,7 @@ void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
   if (baseHandle < 0) {
     if (onError && !(stop && stop->Requested())) {
       const std::string shown = basePath.empty() ? "." : basePath;
-      std::string_view view = shown;
-      if (view.size() > 1 && view.back() == kSeparator) view.remove_suffix(1);
-      onError(WalkError{view, ErrorOfHandle(baseHandle)});
+      onError(WalkError{WithoutTrailingSeparator(shown), ErrorOfHandle(baseHandle)});
     }
     return;
   }

@@ -20,7 +20,7 @@ struct FoundFile {
   std::string_view name;  // the file's name within `folder`
 };
 
-// The folder part of a found file's path, with its trailing "/".
+// The folder part of a found file's path, with its trailing separator.
 inline std::string_view FolderOf(const FoundFile& file) {
   return file.path.substr(0, file.path.size() - file.name.size());
 }
@@ -41,7 +41,7 @@ class WalkStop {
 // A folder the walk could not open or read; the walk goes on without it (or without the rest
 // of it). `path` is valid only during the call.
 struct WalkError {
-  std::string_view path;  // the folder's path without a trailing "/" ("." for an empty base)
+  std::string_view path;  // the folder's path without a trailing separator ("." for an empty base)
   FolderError error;      // why, as the folder source said
 };
 
@@ -52,7 +52,8 @@ using WalkErrorSink = std::function<void(const WalkError&)>;
 // folder and mask list as typed.
 std::string_view TrimControlChars(std::string_view text);
 
-// Appends "/" to a non-empty base folder that does not end in one.
+// Appends the path separator ("/"; "\\" on Windows) to a non-empty base folder that does not
+// end in one.
 std::string NormaliseBaseFolder(std::string_view baseFolder);
 
 // Walks `baseFolder` depth first (files of a folder, then its subfolders, each in listing

@@ -43,6 +43,7 @@ class FillRowsTest : public ::testing::Test {
         {"/c/.three", Readable(1000)},
         {"/a/four", Readable(5, true)},
     };
+    source.files["/c/.three"].hidden = true;  // as Windows reads it: the hidden bit
     foundFiles = {"/b/one.txt", "/a/two.jpg", "/c/.three", "/a/four"};
   }
 

@@ -115,8 +115,6 @@ TEST(SplitPathTest, PartsRejoinToThePath) {
       {"/home/u/README", "/home/u/", "README", ""},
       {"/home/u/.profile", "/home/u/", ".profile", ".profile"},
       {"/home/u.d/notes", "/home/u.d/", "notes", ""},
-      {"/x/a:b\\c.TXT", "/x/", "a:b\\c.TXT", ".TXT"},
-      {"C:\\dir\\file", "", "C:\\dir\\file", ""},
       {"/x/bad\xFF\xFE.d\xE9", "/x/", "bad\xFF\xFE.d\xE9", ".d\xE9"},
       {"name.", "", "name.", "."},
       {"/x/", "/x/", "", ""},
@@ -156,6 +154,7 @@ TEST(MakeRowFactsTest, AttributeWordsAndFlags) {
     facts.found = c.found;
     facts.readOnly = c.readOnly;
     facts.special = c.special;
+    facts.hidden = c.hidden;  // as Windows reads it: the hidden bit
     const RowFacts row = MakeRowFacts(c.path, facts, Separators{});
     EXPECT_EQ(row.attributeText, c.text);
     EXPECT_EQ(row.hidden, c.hidden);
@@ -208,6 +207,7 @@ TEST(MakeRowCellsTest, CellsInColumnOrder) {
   FileFacts facts;
   facts.found = true;
   facts.readOnly = true;
+  facts.hidden = true;
   facts.size = 1234567;
   facts.timeOk = true;
   facts.modified = {2021, 3, 4, 5, 6, 7};

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/platform.h"
 #include "search/walk.h"
 
 namespace quarn {
@@ -101,7 +102,7 @@ class TreeSource : public FolderSource {
   }
 
   FolderHandle OpenBase(const std::string& path) override {
-    return path == "B/" ? NewHandle(0) : -2;
+    return path == std::string("B") + kPathSeparator ? NewHandle(0) : -2;
   }
 
   FolderHandle OpenChild(FolderHandle parent, std::string_view name) override {
@@ -120,7 +121,10 @@ class TreeSource : public FolderSource {
       std::lock_guard lock(mutex_);
       listers_.insert(std::this_thread::get_id());
     }
-    if (listDelay_.count() > 0) std::this_thread::sleep_for(listDelay_);
+    // Waited out rather than slept: on Windows a sleep shorter than the timer's tick may end at
+    // once, and the walk would be over before any stop.
+    const auto until = std::chrono::steady_clock::now() + listDelay_;
+    while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
     for (const Entry& entry : folder.entries) {
       FolderEntry listed{entry.name, entry.kind, {}, entry.pseudo};
       if (entry.kind == EntryKind::kFolderLink) {

@@ -10,10 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "search/platform.h"
+
 namespace quarn {
 namespace {
 
 using Paths = std::vector<std::string>;
+
+// `path` with the platform's separator written as "/", so that one table of expected paths
+// serves every platform.
+std::string Slashed(std::string_view path) {
+  std::string text(path);
+  std::replace(text.begin(), text.end(), kPathSeparator, '/');
+  return text;
+}
+
+// The walk's FoundFiles as "/"-separated paths.
+Paths Walk(FolderSource& source, std::string_view base, std::string_view masks, bool recurse) {
+  Paths paths = CollectMatchingFiles(source, base, masks, recurse).Paths();
+  for (std::string& path : paths) path = Slashed(path);
+  return paths;
+}
 
 // One entry of the in-memory tree, children in listing order.
 struct Node {
@@ -54,8 +71,8 @@ class FakeSource : public FolderSource {
   }
 
   FolderHandle OpenBase(const std::string& path) override {
-    openBaseCalls.push_back(path);
-    std::string key = path;
+    openBaseCalls.push_back(Slashed(path));
+    std::string key = Slashed(path);
     if (!key.empty() && key.back() == '/') key.pop_back();
     if (key != basePath_ || !root_.openable) return -1;
     return NewHandle(&root_);
@@ -161,14 +178,14 @@ TEST(WalkTest, GoesDepthFirstFilesBeforeSubfolders) {
   const Paths all = {"T/a.txt", "T/b.txt", "T/S1/x.txt", "T/S1/Deep/y.txt", "T/S2/z.txt"};
   for (const char* base : {"T", "T/"}) {
     FakeSource source("T", SampleTree());
-    EXPECT_EQ(CollectMatchingFiles(source, base, "", true), all) << base;
+    EXPECT_EQ(Walk(source, base, "", true), all) << base;
     EXPECT_EQ(source.openBaseCalls, Paths{"T/"});
     EXPECT_EQ(source.listCalls, (std::map<std::uint64_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
     EXPECT_TRUE(source.identityAsked.empty()) << "no links, so no identity is needed";
   }
 
   FakeSource flat("T", SampleTree());
-  EXPECT_EQ(CollectMatchingFiles(flat, "T", "", false), (Paths{"T/a.txt", "T/b.txt"}));
+  EXPECT_EQ(Walk(flat, "T", "", false), (Paths{"T/a.txt", "T/b.txt"}));
   EXPECT_EQ(flat.listCalls, (std::map<std::uint64_t, int>{{1, 1}}));
   EXPECT_EQ(flat.openCount, 1);
 }
@@ -177,7 +194,7 @@ TEST(WalkTest, KeepsListingOrderAndPutsFilesFirstWhenInterleaved) {
   FakeSource source("B", Dir("B", 1,
                              {Dir("Z", 2, {File("z2"), File("z1")}), File("m.txt"),
                               Dir("A", 3, {File("a1")}), File("c.txt"), File("b.txt")}));
-  EXPECT_EQ(CollectMatchingFiles(source, "B", "", true),
+  EXPECT_EQ(Walk(source, "B", "", true),
             (Paths{"B/m.txt", "B/c.txt", "B/b.txt", "B/Z/z2", "B/Z/z1", "B/A/a1"}));
 }
 
@@ -185,31 +202,30 @@ TEST(WalkTest, MatchesFilesOnlyAndSearchesFoldersWhateverTheirNames) {
   FakeSource source("P", Dir("P", 1,
                              {Dir("pics.jpg", 2, {File("in.jpg"), File("in.txt")}), File("a.jpg"),
                               File("b.BMP"), File("c.txt"), File("."), File(".."), File("")}));
-  EXPECT_EQ(CollectMatchingFiles(source, "P", "*.jpg; *.bmp; *.png;", true),
+  EXPECT_EQ(Walk(source, "P", "*.jpg; *.bmp; *.png;", true),
             (Paths{"P/a.jpg", "P/b.BMP", "P/pics.jpg/in.jpg"}));
-  EXPECT_EQ(CollectMatchingFiles(source, "P", "*.jpg", false), (Paths{"P/a.jpg"}));
+  EXPECT_EQ(Walk(source, "P", "*.jpg", false), (Paths{"P/a.jpg"}));
 }
 
 TEST(WalkTest, EmptyBaseGivesRelativePaths) {
   FakeSource source("", Dir("", 1, {File("a.txt"), Dir("Sub", 2, {File("b.txt")})}));
-  EXPECT_EQ(CollectMatchingFiles(source, "", "", true), (Paths{"a.txt", "Sub/b.txt"}));
+  EXPECT_EQ(Walk(source, "", "", true), (Paths{"a.txt", "Sub/b.txt"}));
   EXPECT_EQ(source.openBaseCalls, Paths{""});
 }
 
 TEST(WalkTest, SkipsWhatCannotBeOpenedSilently) {
   FakeSource missing("T", SampleTree());
-  EXPECT_TRUE(CollectMatchingFiles(missing, "Elsewhere", "", true).empty());
+  EXPECT_TRUE(Walk(missing, "Elsewhere", "", true).empty());
 
   Node closedBase = SampleTree();
   closedBase.openable = false;
   FakeSource unlistable("T", closedBase);
-  EXPECT_TRUE(CollectMatchingFiles(unlistable, "T", "", true).empty());
+  EXPECT_TRUE(Walk(unlistable, "T", "", true).empty());
 
   Node tree = SampleTree();
   tree.children[2].openable = false;  // S1
   FakeSource source("T", tree);
-  EXPECT_EQ(CollectMatchingFiles(source, "T", "", true),
-            (Paths{"T/a.txt", "T/b.txt", "T/S2/z.txt"}));
+  EXPECT_EQ(Walk(source, "T", "", true), (Paths{"T/a.txt", "T/b.txt", "T/S2/z.txt"}));
 }
 
 TEST(WalkTest, ReportsFoldersItCannotOpenOrReadInWalkOrderAndGoesOn) {
@@ -219,9 +235,9 @@ TEST(WalkTest, ReportsFoldersItCannotOpenOrReadInWalkOrderAndGoesOn) {
   tree.children.push_back(Dir("S3", 9, {File("w.txt")}));
   std::vector<std::string> events;
   const WalkErrorSink onError = [&](const WalkError& error) {
-    events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
+    events.push_back("! " + Slashed(error.path) + " " + std::to_string(error.error));
   };
-  const auto sink = [&](const FoundFile& file) { events.emplace_back(file.path); };
+  const auto sink = [&](const FoundFile& file) { events.emplace_back(Slashed(file.path)); };
   for (const char* base : {"T", "T/"}) {
     events.clear();
     FakeSource source("T", tree);
@@ -260,7 +276,7 @@ TEST(WalkTest, NeverEntersPseudoFolders) {
   Node procLink = Link("sys", 3);
   procLink.pseudo = true;
   FakeSource source("R", Dir("R", 1, {proc, procLink, File("r.txt"), Dir("x", 3, {File("k")})}));
-  EXPECT_EQ(CollectMatchingFiles(source, "R", "", true), (Paths{"R/r.txt", "R/x/k"}));
+  EXPECT_EQ(Walk(source, "R", "", true), (Paths{"R/r.txt", "R/x/k"}));
   EXPECT_EQ(source.listCalls.count(2), 0u);
 }
 
@@ -276,9 +292,8 @@ TEST(WalkTest, EntersLinksOnceAndNeverInALoop) {
                 Link("L3", 5)}));
   // L3 leads to D from outside S, so S is not on that path and D/back is entered there once;
   // below it S's own D is D again, already reached through L3, and is not entered a third time.
-  EXPECT_EQ(CollectMatchingFiles(source, "T", "", true),
-            (Paths{"T/a.txt", "T/S/s.txt", "T/S/D/d.txt", "T/L1/r.txt", "T/R/r.txt", "T/L3/d.txt",
-                   "T/L3/back/s.txt"}));
+  EXPECT_EQ(Walk(source, "T", "", true), (Paths{"T/a.txt", "T/S/s.txt", "T/S/D/d.txt", "T/L1/r.txt",
+                                                "T/R/r.txt", "T/L3/d.txt", "T/L3/back/s.txt"}));
 }
 
 TEST(WalkTest, LinkGraphCostsAtMostOneExtraVisitPerTarget) {
@@ -286,7 +301,7 @@ TEST(WalkTest, LinkGraphCostsAtMostOneExtraVisitPerTarget) {
   FakeSource source("T", Dir("T", 1,
                              {Dir("A", 2, {Link("toC", 4)}), Dir("B", 3, {Link("toC", 4)}),
                               Dir("C", 4, {File("c")})}));
-  EXPECT_EQ(CollectMatchingFiles(source, "T", "", true), (Paths{"T/A/toC/c", "T/C/c"}));
+  EXPECT_EQ(Walk(source, "T", "", true), (Paths{"T/A/toC/c", "T/C/c"}));
   EXPECT_EQ(source.listCalls[4], 2);
   // Identities are asked once per open folder at most (the fake checks): T and A for the
   // first link; the second is turned away by the record of entered targets alone.
@@ -301,7 +316,7 @@ TEST(WalkTest, SinkGetsTheOpenFolderAndTheName) {
     bool holdsName = false;
     for (const Node& child : folder->children) holdsName |= child.name == file.name;
     EXPECT_TRUE(holdsName) << file.path;
-    EXPECT_TRUE(file.path.ends_with("/" + std::string(file.name))) << file.path;
+    EXPECT_TRUE(file.path.ends_with(kPathSeparator + std::string(file.name))) << file.path;
     seen.emplace_back(file.path);
   });
   EXPECT_EQ(seen.size(), 5u);
@@ -310,7 +325,7 @@ TEST(WalkTest, SinkGetsTheOpenFolderAndTheName) {
 TEST(WalkTest, MaskErrorComesBeforeAnyListing) {
   FakeSource source("T", SampleTree());
   try {
-    CollectMatchingFiles(source, "T", "*.txt; [abc", true);
+    Walk(source, "T", "*.txt; [abc", true);
     ADD_FAILURE() << "no error";
   } catch (const MaskError& error) {
     EXPECT_STREQ(error.what(), "The char set in mask \"[abc\" is not valid!");
@@ -330,7 +345,7 @@ TEST(WalkTest, ClosesEveryFolderWhenTheSinkThrows) {
 
 TEST(WalkTest, StopEndsTheWalkAtOnceAndClosesEveryFolder) {
   FakeSource source("T", SampleTree());
-  const Paths all = CollectMatchingFiles(source, "T", "", true).Paths();
+  const Paths all = Walk(source, "T", "", true);
   ASSERT_GT(all.size(), 2u);
   for (std::size_t stopAfter : {std::size_t{0}, std::size_t{1}, all.size() - 1}) {
     SCOPED_TRACE(stopAfter);
@@ -341,7 +356,7 @@ TEST(WalkTest, StopEndsTheWalkAtOnceAndClosesEveryFolder) {
     SearchFolder(
         fresh, "T", ParseMaskList(""), true,
         [&](const FoundFile& file) {
-          found.emplace_back(file.path);
+          found.emplace_back(Slashed(file.path));
           if (found.size() == stopAfter) stop.Stop();
         },
         &stop);
@@ -393,7 +408,7 @@ TEST(WalkTest, DeepTreeIsWalkedWholeWithinTheOpenFolderBudget) {
     SCOPED_TRACE(budget);
     FakeSource source("T", tree);  // its destructor checks that no folder is left open
     source.budget = budget;
-    EXPECT_EQ(CollectMatchingFiles(source, "T", "", true), expected);
+    EXPECT_EQ(Walk(source, "T", "", true), expected);
     EXPECT_LE(source.openPeak, std::max(budget, 3));
     for (const auto& [inode, count] : source.listCalls) {
       EXPECT_EQ(count, inode == 202 ? 2 : 1) << "folder " << inode << " listed again";
@@ -428,7 +443,7 @@ TEST(WalkTest, ClosedFolderThatIsGoneWhenTheWalkComesBackIsSkipped) {
     source.budget = 4;
     Paths found;
     SearchFolder(source, "T", MaskList{}, true, [&](const FoundFile& file) {
-      found.emplace_back(file.path);
+      found.emplace_back(Slashed(file.path));
       if (file.name == "f20") c.change(source.At(c.path));
     });
     EXPECT_EQ(found, expected);
@@ -442,7 +457,7 @@ TEST(WalkTest, NestedLinkTargetsAreEnteredOnceThroughLinks) {
                          Dir("A", 2, {Dir("B", 3, {Dir("C", 4, {File("f")})})})});
   for (const Node& root : {tree}) {
     FakeSource source("T", root);
-    const Paths found = CollectMatchingFiles(source, "T", "f", true).Paths();
+    const Paths found = Walk(source, "T", "f", true);
     EXPECT_EQ(found.size(), 2u) << testing::PrintToString(found);
     EXPECT_NE(std::find(found.begin(), found.end(), "T/A/B/C/f"), found.end());
   }

@@ -1,0 +1,17 @@
+// The core's platform rules on Linux: "/" alone separates folders (":" and "\" are ordinary name
+// characters) and a name that starts with "." is hidden. Chosen by CMake as
+// "search/platform.h".
+#pragma once
+
+namespace quarn {
+
+// The separator the walk puts after the base folder and after each subfolder.
+inline constexpr char kPathSeparator = '/';
+// The characters a base folder may end with and keep as it is.
+inline constexpr char kFolderEndings[] = "/";
+// The characters at which a path is split into its folder and its name.
+inline constexpr char kPathPartSeparators[] = "/";
+// Hidden files are those whose name starts with "." (else the file facts say).
+inline constexpr bool kLeadingDotHides = true;
+
+}  // namespace quarn

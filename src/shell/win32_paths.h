@@ -1,0 +1,36 @@
+// What the Windows layer's files share: paths for the system calls and file facts from
+// attribute data. Windows only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "results/file_facts.h"
+#include "search/folder_source.h"
+
+namespace quarn {
+
+// `path` (UTF-8; empty: the current folder) as the system calls want it: UTF-16, absolute, in
+// the "\\?\" form ("\\?\UNC\server\share\..." for shares), so paths longer than MAX_PATH work.
+// Relative paths and "." or ".." parts are resolved against the current folder first.
+std::wstring SystemPath(std::string_view path);
+
+// `name` appended to the system path `folder` with one "\" between them, the name untouched
+// (names ending in a blank or a dot stay reachable).
+std::wstring ChildPath(const std::wstring& folder, std::wstring_view name);
+
+// The Windows error `error` (GetLastError) in errno's numbering, as the walk's errors are
+// given: ENOENT, ENOTDIR, EACCES, ENAMETOOLONG, EMFILE, ENOMEM; EIO for any other.
+FolderError FolderErrorFromWin32(DWORD error);
+
+// The local date and time of `time` (UTC), with the time-zone rule in force at that date.
+bool ToLocalDateTime(const FILETIME& time, LocalDateTime& out);
+
+// File facts from what the system says of a file: the read-only, hidden and system bits, the
+// size and the last-write time.
+FileFacts FactsFromAttributes(DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
+                              const FILETIME& lastWrite);
+
+}  // namespace quarn

@@ -1,0 +1,307 @@
+// The Windows layer on real folder trees made by the tests (run under wine in CI): the listing,
+// the file facts, long paths, names in any script, and the small services.
+// clang-format off: windows.h comes before the other Windows headers.
+#include <windows.h>
+// clang-format on
+#include <gtest/gtest.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "results/row_texts.h"
+#include "search/walk.h"
+#include "shell/launcher.h"
+#include "shell/locale_separators.h"
+#include "shell/sources.h"
+#include "shell/user_folders.h"
+#include "shell/volumes.h"
+#include "shell/wide_text.h"
+#include "shell/win32_command_line.h"
+#include "shell/win32_folder_source.h"
+#include "shell/win32_paths.h"
+
+namespace quarn {
+namespace {
+
+using Paths = std::vector<std::string>;
+
+// A fresh folder under the temporary folder, removed with everything in it; paths in UTF-8.
+class TempFolder {
+ public:
+  TempFolder() {
+    wchar_t base[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, base);
+    path_ = Utf8FromWide(base) + "quarn-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++count_);
+    CreateDirectoryW(SystemPath(path_).c_str(), nullptr);
+  }
+  ~TempFolder() { Remove(SystemPath(path_)); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& relative) const { return path_ + "\\" + relative; }
+
+  // Creates the file `relative` ("\"-separated, its folders must exist) holding `content`.
+  void File(const std::string& relative, const std::string& content = "") const {
+    const HANDLE file = CreateFileW(SystemPath(*this / relative).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << relative;
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  void Folder(const std::string& relative) const {
+    ASSERT_TRUE(CreateDirectoryW(SystemPath(*this / relative).c_str(), nullptr)) << relative;
+  }
+  void SetAttributes(const std::string& relative, DWORD attributes) const {
+    ASSERT_TRUE(SetFileAttributesW(SystemPath(*this / relative).c_str(), attributes)) << relative;
+  }
+
+ private:
+  static void Remove(const std::wstring& path) {
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW(ChildPath(path, L"*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring child = ChildPath(path, name);
+        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          Remove(child);
+        } else {
+          DeleteFileW(child.c_str());
+        }
+      } while (FindNextFileW(find, &data));
+      FindClose(find);
+    }
+    RemoveDirectoryW(path.c_str());
+  }
+
+  std::string path_;
+  static inline int count_ = 0;
+};
+
+Paths Sorted(Paths paths) {
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST(WideTextTest, EveryUtf16NameSurvivesTheWayToUtf8AndBack) {
+  const std::wstring names[] = {
+      L"plain.txt",
+      L"caf\u00E9 \u65E5\u672C\u8A9E",
+      L"emoji \U0001F600.png",
+      std::wstring(L"lone ") + static_cast<wchar_t>(0xD800) + L" high",
+      std::wstring(L"lone ") + static_cast<wchar_t>(0xDC00) + L" low",
+      std::wstring(1, static_cast<wchar_t>(0xDBFF)),
+  };
+  for (const std::wstring& name : names) EXPECT_TRUE(WideFromUtf8(Utf8FromWide(name)) == name);
+  EXPECT_EQ(Utf8FromWide(L"caf\u00E9"), "caf\xC3\xA9");
+  EXPECT_EQ(Utf8FromWide(L"\U0001F600"), "\xF0\x9F\x98\x80");
+  // Bytes that are not UTF-8 become U+FFFD, one each.
+  EXPECT_TRUE(WideFromUtf8("a\xFF"
+                           "b\xC3") == L"a\uFFFDb\uFFFD");
+  EXPECT_TRUE(WideFromUtf8("\xC0\xAF") == L"\uFFFD");  // an overlong "/" is no separator
+}
+
+TEST(Win32FolderSourceTest, WalksARealTreeWithAwkwardNames) {
+  TempFolder temp;
+  const std::string e = "caf\xC3\xA9";                      // café
+  const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+  temp.File("a.txt", "12345");
+  temp.File("with blank.txt");
+  temp.File(".dotted");
+  temp.Folder(e);
+  temp.File(e + "\\" + japanese + ".doc");
+  temp.Folder("empty");
+  temp.Folder("sub");
+  temp.File("sub\\deep.txt");
+  const std::string base = temp.Path();
+  const Paths expected = {
+      base + "\\.dotted",
+      base + "\\a.txt",
+      base + "\\" + e + "\\" + japanese + ".doc",
+      base + "\\sub\\deep.txt",
+      base + "\\with blank.txt",
+  };
+  auto source = MakeFolderSource();
+  for (const std::string& typed : {base, base + "\\", base + "/"}) {
+    const Paths found = CollectMatchingFiles(*source, typed, "", true).Paths();
+    if (typed == base) {
+      EXPECT_EQ(Sorted(found), expected);
+    } else {
+      EXPECT_EQ(found.size(), expected.size()) << typed;
+    }
+  }
+  // Files of a folder come before its subfolders' files.
+  const Paths found = CollectMatchingFiles(*source, base, "", true).Paths();
+  const auto firstDeep = std::find_if(found.begin(), found.end(), [&](const std::string& p) {
+    return p.find(e) != std::string::npos || p.find("sub") != std::string::npos;
+  });
+  EXPECT_EQ(firstDeep - found.begin(), 3);
+  EXPECT_EQ(Sorted(CollectMatchingFiles(*source, base, "*.TXT", false).Paths()),
+            (Paths{base + "\\a.txt", base + "\\with blank.txt"}));
+  EXPECT_EQ(CollectMatchingFiles(*source, base, "*.doc", true).Paths(),
+            (Paths{base + "\\" + e + "\\" + japanese + ".doc"}));
+}
+
+TEST(Win32FolderSourceTest, PathsLongerThanMaxPath) {
+  TempFolder temp;
+  std::string relative;
+  const std::string part(60, 'L');
+  for (int depth = 0; depth < 6; ++depth) {
+    relative += (depth > 0 ? "\\" : "") + part;
+    temp.Folder(relative);
+  }
+  temp.File(relative + "\\farFile.txt", "far away");
+  const std::string farFile = temp / relative + "\\farFile.txt";
+  ASSERT_GT(farFile.size(), 360u);
+  auto source = MakeFolderSource();
+  EXPECT_EQ(CollectMatchingFiles(*source, temp.Path(), "farFile.txt", true).Paths(),
+            Paths{farFile});
+  // The deep folder as the base folder, and the file's facts by its long path.
+  EXPECT_EQ(CollectMatchingFiles(*source, temp / relative, "", false).Paths(), Paths{farFile});
+  const FileFacts facts = MakeFileFactsSource()->Read(farFile);
+  EXPECT_TRUE(facts.found);
+  EXPECT_EQ(facts.size, 8);
+}
+
+TEST(Win32FileFactsTest, AttributesSizeAndTime) {
+  TempFolder temp;
+  temp.File("plain.txt", "123");
+  temp.File("locked.txt", "1234");
+  temp.SetAttributes("locked.txt", FILE_ATTRIBUTE_READONLY);
+  temp.File("secret.txt");
+  temp.SetAttributes("secret.txt", FILE_ATTRIBUTE_HIDDEN);
+  temp.File("system.sys");
+  temp.SetAttributes("system.sys", FILE_ATTRIBUTE_SYSTEM);
+  auto facts = MakeFileFactsSource();
+  struct Case {
+    const char* name;
+    std::int64_t size;
+    const char* attributes;
+  };
+  const Case cases[] = {
+      {"plain.txt", 3, ""},
+      {"locked.txt", 4, "ReadOnly "},
+      {"secret.txt", 0, "Hidden "},
+      {"system.sys", 0, "SysFile "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = temp / c.name;
+    const FileFacts read = facts->Read(path);
+    ASSERT_TRUE(read.found);
+    EXPECT_EQ(read.size, c.size);
+    EXPECT_TRUE(read.timeOk);
+    EXPECT_EQ(MakeRowFacts(path, read, Separators{}).attributeText, c.attributes);
+  }
+  // The time is the file's last write, in local time.
+  const HANDLE file = CreateFileW(SystemPath(temp / "plain.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  SYSTEMTIME local{2013, 5, 0, 7, 9, 3, 7, 0};
+  SYSTEMTIME utc;
+  FILETIME written;
+  ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc));
+  ASSERT_TRUE(SystemTimeToFileTime(&utc, &written));
+  SetFileTime(file, nullptr, nullptr, &written);
+  CloseHandle(file);
+  const FileFacts dated = facts->Read(temp / "plain.txt");
+  EXPECT_EQ(FormatFileTime(dated.modified, ":"), "2013.05.07 09:03:07");
+  EXPECT_FALSE(facts->Read(temp / "missing.txt").found);
+}
+
+TEST(Win32FolderSourceTest, MissingOrVanishedFoldersAreSkipped) {
+  TempFolder temp;
+  temp.Folder("gone");
+  temp.File("kept.txt");
+  Win32FolderSource source;
+  // The reasons in errno's numbering, as quarn-find reports them.
+  EXPECT_EQ(ErrorOfHandle(source.OpenBase(temp / "nowhere")), ENOENT);
+  EXPECT_EQ(ErrorOfHandle(source.OpenBase(temp / "kept.txt")), ENOTDIR);
+  const FolderHandle base = source.OpenBase(temp.Path());
+  ASSERT_GE(base, 0);
+  RemoveDirectoryW(SystemPath(temp / "gone").c_str());
+  EXPECT_EQ(ErrorOfHandle(source.OpenChild(base, "gone")), ENOENT);
+  EXPECT_TRUE(source.FactsAt(base, "kept.txt").found);
+  EXPECT_FALSE(source.FactsAt(base, "gone").found);
+  source.Close(base);
+
+  // The walk goes on without the folder and reports it with its path.
+  std::vector<std::string> errors;
+  Paths found;
+  SearchFolder(
+      source, temp / "nowhere", MaskList{}, true,
+      [&](const FoundFile& file) { found.emplace_back(file.path); }, nullptr,
+      [&](const WalkError& error) {
+        errors.push_back(std::string(error.path) + " " + std::to_string(error.error));
+      });
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(errors, std::vector<std::string>{temp / "nowhere" + " " + std::to_string(ENOENT)});
+}
+
+TEST(Win32FolderSourceTest, DriveRootIsABaseFolder) {
+  Win32FolderSource source;
+  const FolderHandle root = source.OpenBase("C:\\");
+  ASSERT_GE(root, 0);
+  int entries = 0;
+  EXPECT_EQ(source.List(root, [&](const FolderEntry&) { ++entries; }), 0);
+  EXPECT_GT(entries, 0);
+  EXPECT_NE(source.Identity(root), FolderId{});
+  source.Close(root);
+  EXPECT_GE(source.OpenBase("C:"), 0);
+}
+
+TEST(Win32ServicesTest, LocaleUserFoldersAndDrives) {
+  const LocaleSeparators separators = ReadLocaleSeparators();
+  EXPECT_FALSE(separators.decimal.empty());
+  EXPECT_FALSE(separators.time.empty());
+  for (int id : {kSpecialFolderDesktop, kSpecialFolderDocuments, kSpecialFolderProfile}) {
+    const std::string folder = GetSpecialFolderPath(id);
+    ASSERT_FALSE(folder.empty()) << id;
+    const DWORD attributes = GetFileAttributesW(SystemPath(folder).c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        << folder;
+  }
+  EXPECT_TRUE(GetSpecialFolderPath(1234).empty());
+  const std::vector<std::string> drives = ListVolumes();
+  EXPECT_NE(std::find(drives.begin(), drives.end(), "C:\\"), drives.end());
+}
+
+TEST(Win32ServicesTest, CommandLinesSplitBackIntoTheirArguments) {
+  const std::vector<std::wstring> cases[] = {
+      {L"prog.exe", L"plain"},
+      {L"C:\\Program Files\\x.exe", L"with blank", L""},
+      {L"p", L"quote\"inside", L"trailing\\", L"both \\\" mixed\\\\", L"\\\\server\\share"},
+      {L"p", L"caf\u00E9 \u65E5\u672C"},
+  };
+  for (const std::vector<std::wstring>& arguments : cases) {
+    const std::wstring line = JoinCommandLine(arguments);
+    int count = 0;
+    wchar_t** split = CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(split, nullptr);
+    std::vector<std::wstring> back(split, split + count);
+    LocalFree(split);
+    EXPECT_TRUE(back == arguments) << Utf8FromWide(line);
+  }
+}
+
+TEST(Win32ServicesTest, LaunchPaths) {
+  EXPECT_EQ(AbsoluteLaunchPath("C:\\d\\f", "D:\\w"), "C:\\d\\f");
+  EXPECT_EQ(AbsoluteLaunchPath("\\\\srv\\share\\f", "D:\\w"), "\\\\srv\\share\\f");
+  EXPECT_EQ(AbsoluteLaunchPath("sub\\f", "D:\\w"), "D:\\w\\sub\\f");
+  EXPECT_EQ(AbsoluteLaunchPath("-f", "D:\\"), "D:\\-f");
+  EXPECT_EQ(FileUri("C:\\My Files\\caf\xC3\xA9.txt"), "file:///C:/My%20Files/caf%C3%A9.txt");
+  EXPECT_EQ(FileUri("\\\\srv\\share\\a#b"), "file://srv/share/a%23b");
+  EXPECT_EQ(ContainingFolder("C:\\d\\f.txt"), "C:\\d\\");
+  EXPECT_EQ(ContainingFolder("C:\\f.txt"), "C:\\");
+}
+
+}  // namespace
+}  // namespace quarn
