@@ -68,11 +68,12 @@ windows: deps-windows
 	  -DQUARN_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# The wine prefix is made once, before ctest starts programs in parallel; the wine server is
-# stopped at the end, so nothing is left running.
+# The wine prefix is made once, before ctest starts the programs; they run one after the other
+# (the parallel walk's tests want the cores to themselves); the wine server is stopped at the
+# end, so nothing is left running.
 test-windows: windows
 	$(WINE_RUN) wineboot --init
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); \
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k || true; \
 	  exit $$status
 

@@ -6,5 +6,6 @@ set -euo pipefail
 prefix="$1"
 shift
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export HOME="${HOME:-$prefix}"  # wine wants a home, which a bare CI environment may lack
 unset DISPLAY WAYLAND_DISPLAY
 exec wine "$@" </dev/null

@@ -43,7 +43,8 @@ constexpr std::string_view kHelpText =
     "      --size COND      keep only files whose size meets COND: '>=' or '<=', a number\n"
     "                       and a unit 'byte', 'Mb' (2^20 bytes) or 'Gb' (2^30 bytes),\n"
     "                       e.g. '>=1Mb', '<=0byte', '>=1.5Gb'; the number is written\n"
-    "                       with the locale's decimal separator\n"
+    "                       with the locale's decimal separator; given twice, both\n"
+    "                       must hold (a range: --size '>=1Mb' --size '<=2Mb')\n"
     "      --sort COLUMN    sort by a column of the rows, ascending: 1 or file, 2 or\n"
     "                       folder, 3 or size, 5 or modified, 6 or ext, 7 or attr;\n"
     "                       texts compare byte by byte, ASCII letters without case\n"
@@ -54,8 +55,8 @@ constexpr std::string_view kHelpText =
     "      --version        print the version and exit\n"
     "      --               end the options (for a BASE that begins with '-')\n"
     "\n"
-    "The attribute and size options each narrow the list; the rows kept are numbered\n"
-    "1, 2, 3 ... The filter is applied before the sort.\n"
+    "The attribute options and every size option each narrow the list; the rows kept\n"
+    "are numbered 1, 2, 3 ... The filter is applied before the sort.\n"
     "\n"
     "A folder below BASE that cannot be opened or read is reported on stderr, as in\n"
     "'quarn-find: PATH: Permission denied'; the search goes on without it.\n"
@@ -151,10 +152,12 @@ std::optional<UsageError> ParseSizeCondition(std::string_view condition, Request
                       "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in "
                       "'>=1Mb'"};
   }
-  request.filter.size = true;
-  request.filter.comparison = comparison->comparison;
-  request.filter.unit = unit->unit;
-  request.sizeText = std::string(condition.substr(
+  FilterConditions size;
+  size.size = true;
+  size.comparison = comparison->comparison;
+  size.unit = unit->unit;
+  request.sizes.push_back(size);
+  request.sizeTexts.emplace_back(condition.substr(
       comparison->text.size(), condition.size() - comparison->text.size() - unit->text.size()));
   request.filtered = true;
   return std::nullopt;

@@ -25,10 +25,13 @@ struct Request {
   char terminator = '\n';
   std::string baseFolder;    // trimmed; empty: the current directory
   std::string maskListText;  // trimmed
-  FilterConditions filter;   // its size value is set from `sizeText` once the locale is read
+  FilterConditions filter;   // the attribute options (each --size is one of `sizes`)
   bool filtered = false;     // an attribute or size option was given
-  std::string sizeText;      // the number of --size as typed
-  int sortColumn = 0;        // 0: no --sort
+  // One condition for each --size, all of which must hold; their values are set from
+  // `sizeTexts` (the numbers as typed) once the locale is read.
+  std::vector<FilterConditions> sizes;
+  std::vector<std::string> sizeTexts;
+  int sortColumn = 0;  // 0: no --sort
   bool descending = false;
   int threads = DefaultThreads();  // walk workers
 };

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstddef>
@@ -52,6 +53,13 @@ struct Sources {
   };
 };
 
+// True when a file with `facts` meets the attribute options and every --size condition.
+bool PassesOptions(const Request& request, const RowFacts& facts) {
+  return PassesFilter(request.filter, facts) &&
+         std::all_of(request.sizes.begin(), request.sizes.end(),
+                     [&](const FilterConditions& size) { return PassesFilter(size, facts); });
+}
+
 // Prints the path of every found file (that passes the filter) as the walk reaches it.
 void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
                 const Separators& separators, OutputBuffer& out) {
@@ -60,7 +68,7 @@ void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
       request.filtered,
       [&](const FoundFile& found, const FileFacts& facts) {
         if (request.filtered &&
-            !PassesFilter(request.filter, MakeRowFacts(found.name, facts, separators))) {
+            !PassesOptions(request, MakeRowFacts(found.name, facts, separators))) {
           return;
         }
         out.Append(found.path);
@@ -79,7 +87,7 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
       *source.folders, request.baseFolder, masks, request.recurse, request.threads, true,
       [&](const FoundFile& found, const FileFacts& facts) {
         const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
-        if (request.filtered && !PassesFilter(request.filter, rowFacts)) return;
+        if (request.filtered && !PassesOptions(request, rowFacts)) return;
         const auto cells =
             MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
         for (int column = 0; column < kResultColumnCount; ++column) {
@@ -103,7 +111,7 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
                               nullptr, request.threads, source.onError);
     RowFilter filter;
     if (request.filtered) {
-      filter = [&](const RowFacts& facts) { return PassesFilter(request.filter, facts); };
+      filter = [&](const RowFacts& facts) { return PassesOptions(request, facts); };
     }
     FillRows(
         grid, found.paths, [&](std::size_t i) { return found.facts[i]; }, separators, filter);
@@ -170,10 +178,10 @@ int Run(int argc, char** argv) {
     locale = ReadLocaleSeparators();
   }
   const Separators separators = locale.View();
-  if (request.filter.size) {
-    request.filter.value = ConvertFloatText(request.sizeText, separators.decimal);
-    if (!request.filter.value) {
-      WriteMessage("quarn-find: \"" + request.sizeText + "\" is an invalid float\n");
+  for (std::size_t i = 0; i < request.sizes.size(); ++i) {
+    request.sizes[i].value = ConvertFloatText(request.sizeTexts[i], separators.decimal);
+    if (!request.sizes[i].value) {
+      WriteMessage("quarn-find: \"" + request.sizeTexts[i] + "\" is an invalid float\n");
       return kExitUsage;
     }
   }

@@ -29,12 +29,11 @@ std::string Describe(const Request& r) {
   text += r.filter.hidden ? " hidden" : "";
   text += r.filter.readOnly ? " readonly" : "";
   text += r.filter.system ? " system" : "";
-  if (r.filter.size) {
-    text += r.filter.comparison == SizeComparison::kAtLeast ? " >=" : " <=";
-    text += "[" + r.sizeText + "]";
-    text += r.filter.unit == SizeUnit::kByte ? "byte"
-            : r.filter.unit == SizeUnit::kMb ? "Mb"
-                                             : "Gb";
+  for (std::size_t i = 0; i < r.sizes.size(); ++i) {
+    const FilterConditions& size = r.sizes[i];
+    text += size.comparison == SizeComparison::kAtLeast ? " >=" : " <=";
+    text += "[" + r.sizeTexts[i] + "]";
+    text += size.unit == SizeUnit::kByte ? "byte" : size.unit == SizeUnit::kMb ? "Mb" : "Gb";
   }
   text += r.filtered ? " filtered" : "";
   if (r.sortColumn != 0) text += " sort" + std::to_string(r.sortColumn);
@@ -63,7 +62,8 @@ TEST(CommandLineTest, ReadsOptionsAndArgumentsIntoARequest) {
       {{"--size", "<=.5Gb"}, "search <=[.5]Gb filtered base[] masks[]"},
       {{"--size", ">=Gb"}, "search >=[]Gb filtered base[] masks[]"},  // the number is read later
       {{"--size", "<=1 5byte"}, "search <=[1 5]byte filtered base[] masks[]"},
-      {{"--size", ">=1Mb", "--size", "<=0byte"}, "search <=[0]byte filtered base[] masks[]"},
+      {{"--size", ">=1Mb", "--size", "<=0byte"},
+       "search >=[1]Mb <=[0]byte filtered base[] masks[]"},
       {{"--sort", "file"}, "search sort1 base[] masks[]"},
       {{"--sort=2", "--desc"}, "search sort2 desc base[] masks[]"},
       {{"--sort", "size"}, "search sort3 base[] masks[]"},

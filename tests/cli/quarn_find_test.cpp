@@ -327,6 +327,7 @@ TEST_F(QuarnFindTest, ErrorsGoToStderrWithStatusTwo) {
       {{Base(), "*", "extra"}, ""},
       {{"--size", ">=1kb", Base()}, ""},
       {{"--size", ">=abcMb", Base()}, "quarn-find: \"abc\" is an invalid float\n"},
+      {{"--size", ">=1Mb", "--size", "<=x1Mb", Base()}, "quarn-find: \"x1\" is an invalid float\n"},
       {{"--size", ">=Gb", Base()}, "quarn-find: \"\" is an invalid float\n"},
       {{"--size", "<=1 5byte", Base()}, "quarn-find: \"1 5\" is an invalid float\n"},
       {{"--size=>=1,5Mb", Base()}, "quarn-find: \"1,5\" is an invalid float\n"},  // C locale
@@ -626,7 +627,13 @@ TEST_F(QuarnFindFilterTest, FiltersKeepFilesThatMeetEveryGivenCondition) {
       {{"--size", ">=0.0009765625Gb"}, {"ro.txt"}},                        // 1 Mb
       {{"--size", ">=1.5Gb"}, {}},
       {{"--size", "<=.5Gb", "--hidden"}, {".hid", "S/.hidro"}},
-      {{"--size", ">=1Mb", "--size", "<=0byte"}, {"S/fifo", "empty.txt"}},  // the last counts
+      // Each --size narrows the list: two make a range, both must hold.
+      {{"--size", ">=10byte", "--size", "<=1048575byte"}, {".hid", "S/.hidro"}},
+      {{"--size", "<=1048575byte", "--size", ">=10byte", "--hidden"}, {".hid", "S/.hidro"}},
+      {{"--size", ">=1Mb", "--size", "<=0byte"}, {}},
+      {{"--size", "<=1Mb", "--size", "<=10byte"}, {".hid", "S/fifo", "empty.txt"}},
+      {{"--size", ">=1byte", "--size", "<=1Mb", "--size", ">=11byte"}, {"S/.hidro", "ro.txt"}},
+      {{"--sort", "size", "--size", ">=10byte", "--size", "<=1048575byte"}, {".hid", "S/.hidro"}},
   };
   for (const Case& c : cases) {
     // Options come before or after the positional arguments alike.
