@@ -12,7 +12,7 @@ namespace quarn {
 namespace {
 
 // The narrowest a message box's text is wrapped to, in pixels.
-constexpr int kLeastWrapWidth = 300;
+constexpr int kLeastWrapWidth = 200;
 
 // `text` with line breaks added so that no line is wider than `width` pixels in `metrics`:
 // at the last blank that fits, else between two characters (a long value has no blank).
@@ -37,14 +37,15 @@ QString WrapToWidth(const QString& text, const QFontMetrics& metrics, int width)
   return lines.join(QLatin1Char('\n'));
 }
 
-// Sets up `box` with the program's name as its title and `text` as plain text, wrapped to half
-// the screen's width so a long one shows whole. Escape and the close box mean OK: only a press
+// Sets up `box` with the program's name as its title and `text` as plain text, wrapped inside
+// the box's width limit so a long one shows whole. Escape and the close box mean OK: only a press
 // of Cancel may end the program.
 void SetUpBox(QMessageBox& box, const QString& text) {
   const QScreen* screen =
       box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
-  const int width =
-      screen ? std::max(kLeastWrapWidth, screen->availableGeometry().width() / 2) : kLeastWrapWidth;
+  const int width = screen ? std::max(kLeastWrapWidth,
+                                      std::min(screen->availableGeometry().width() / 2, 500) - 100)
+                           : kLeastWrapWidth;
   box.setWindowTitle(QGuiApplication::applicationDisplayName());
   box.setTextFormat(Qt::PlainText);
   box.setText(WrapToWidth(text, box.fontMetrics(), width));

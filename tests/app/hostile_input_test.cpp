@@ -458,7 +458,7 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
     EXPECT_EQ(drag->text().toStdString(), folder + name) << row;
   }
   std::ostringstream csv;
-  WriteGridCsv(grid, csv);
+  WriteGridCsv(grid, csv, ".");
   EXPECT_NE(csv.str().find(deep), std::string::npos);
   EXPECT_NE(csv.str().find(wide), std::string::npos);
 }

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -357,6 +358,7 @@ TEST_F(ScrolledTableTest, OnlyACellWhoseTextIsCutShowsItWholeAsATooltip) {
     view->scrollTo(cell);
     const QPoint at = view->visualRect(cell).center();
     QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
     QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &help);
     EXPECT_EQ(QToolTip::isVisible(), !c.tooltip.isEmpty());
