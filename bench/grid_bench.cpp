@@ -128,7 +128,11 @@ int Run(int argc, char** argv) {
   const long before = ResidentKiB();
   form.DirectoryEdit1->SetText(QString::fromLocal8Bit(argv[1]));
   form.Edit1->clear();
-  Report("Start search (walk to table)", Seconds([&] { form.BitBtn1->click(); }));
+  // "Start search" returns at once; the run ends by a queued call, with the table shown.
+  Report("Start search (walk to table)", Seconds([&] {
+           form.BitBtn1->click();
+           while (form.SearchRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+         }));
   QApplication::processEvents();
   const long after = ResidentKiB();
   const double rows = static_cast<double>(FoundFiles.size());

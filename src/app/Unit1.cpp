@@ -199,6 +199,7 @@ TForm1::TForm1() : ResultGrid(kResultColumnCount) {
 }
 
 TForm1::~TForm1() {
+  AbandonSearch();
   // The table view and its model read ResultGrid, which goes before the window's children.
   delete StringGrid1;
   DriveButtons.clear();

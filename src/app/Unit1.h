@@ -27,6 +27,7 @@ class DirectoryEdit;
 class FloatSpinEdit;
 class StringGridModel;
 struct SearchJob;
+struct SearchRun;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -60,6 +61,9 @@ extern int SortDirection;
 extern LocaleSeparators ProgramSeparators;
 // Makes the folder listing of a search; tests put a fake listing in place.
 extern std::function<std::unique_ptr<FolderSource>()> FolderSourceFactory;
+// Ends the program at once (output flushed, no static destructors) when the window closes
+// while a walk does not stop; tests put a recorder in place.
+extern std::function<void()> EndProgramWhileWalking;
 // Lists the volumes for the volume buttons; tests put a fixed list in place.
 extern std::function<std::vector<std::string>()> VolumeSource;
 
@@ -228,12 +232,17 @@ class TForm1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  // Closing during a search ends the program without waiting for the walk.
+  // Closing during a search asks the walk to stop and waits for it a little; a walk that does
+  // not stop in that time ends the program.
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  std::shared_ptr<SearchJob> runningSearch_;  // the search under way, if any
-  bool closedDuringSearch_ = false;
+  std::shared_ptr<SearchRun> searchRun_;  // the search under way, if any
+
+  // The walk of `job` has ended (a queued call from its thread): shows its result.
+  void FinishSearch(const std::shared_ptr<SearchJob>& job);
+  // Leaves the run without showing anything: the window closes or goes.
+  void AbandonSearch();
 
   void CreateControls();
   void CreateResultGrid();

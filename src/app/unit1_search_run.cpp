@@ -1,19 +1,25 @@
-// The main window's search run: "Start search". The walk runs on a thread of its own while the
-// window keeps painting and counts the files found; everything else happens on the window's
-// thread in the run's order. Escape stops the walk (the files found so far become the
-// result); input made meanwhile is dropped; closing the window ends the program without
-// waiting for the walk.
+// The main window's search run: "Start search". "Start search" starts the walk on threads of
+// its own and returns; the window keeps painting and shows the count a few times a second; the
+// walk's thread ends the run by a queued call to the window (dropped if the window is gone),
+// and everything else happens on the window's thread in the run's order. Escape stops the walk
+// (the files found so far become the result); input to the main window made meanwhile is
+// dropped (the About and licence windows stay usable); closing the window asks the walk to
+// stop and waits for it a little.
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "app/Unit1.h"
@@ -30,6 +36,11 @@ namespace quarn {
 
 std::function<std::unique_ptr<FolderSource>()> FolderSourceFactory = MakeFolderSource;
 
+std::function<void()> EndProgramWhileWalking = [] {
+  std::fflush(nullptr);
+  std::_Exit(0);
+};
+
 // Everything the walk thread touches: its own sources and inputs, the result, the stop flag
 // and the running count. Shared, so that a walk left behind by a closed window stays valid.
 struct SearchJob {
@@ -37,15 +48,19 @@ struct SearchJob {
   std::string baseFolder;
   MaskList masks;
   bool recurse = true;
+  int workers = 1;
   WalkStop stop;
   std::atomic<std::size_t> found{0};
   std::atomic<bool> done{false};
   FoundFilesWithFacts result;
   std::exception_ptr error;
+  // The window that hears of the end; cleared (under the mutex) when it leaves the run.
+  std::mutex windowMutex;
+  TForm1* window = nullptr;
 
   void Run() {
     try {
-      result = CollectFilesWithFacts(*folders, baseFolder, masks, recurse, &found, &stop);
+      result = CollectFilesWithFacts(*folders, baseFolder, masks, recurse, &found, &stop, workers);
     } catch (...) {
       error = std::current_exception();
     }
@@ -55,21 +70,33 @@ struct SearchJob {
 
 namespace {
 
-// How often the run looks whether the walk has ended, and how often the count is shown.
-constexpr int kPollMilliseconds = 20;
-constexpr int kCountEveryPolls = 10;
+// How often the count is shown while the walk runs.
+constexpr int kCountMilliseconds = 150;
+// How long closing the window waits for a walk asked to stop.
+constexpr auto kCloseWait = std::chrono::milliseconds(500);
 
-// While a search runs: drops every mouse and key input of the program, and stops the walk on
-// Escape.
+// While a search runs: drops every mouse and key input to the main window, and stops the walk
+// on Escape. Other windows (About, licence) take input as ever.
 class SearchInputGuard : public QObject {
  public:
-  explicit SearchInputGuard(SearchJob& job) : job_(job) {}
+  SearchInputGuard(QWidget* window, SearchJob& job) : window_(window), job_(job) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
+    if (!IsInput(event->type()) || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != window_) {
+      return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      job_.stop.Stop();
+    }
+    return true;
+  }
+
+ private:
+  static bool IsInput(QEvent::Type type) {
+    switch (type) {
       case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) job_.stop.Stop();
-        return true;
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
       case QEvent::Shortcut:
@@ -82,31 +109,65 @@ class SearchInputGuard : public QObject {
       case QEvent::Drop:
         return true;
       default:
-        return QObject::eventFilter(watched, event);
+        return false;
     }
   }
 
- private:
+  QWidget* window_;
   SearchJob& job_;
 };
 
 }  // namespace
 
+// A run under way: the job, its thread, the input guard and the count timer.
+struct SearchRun {
+  std::shared_ptr<SearchJob> job;
+  std::thread walk;
+  std::unique_ptr<SearchInputGuard> guard;
+  QTimer countTimer;
+  QString savedCaption;
+};
+
 bool TForm1::SearchRunning() const {
-  return runningSearch_ != nullptr;
+  return searchRun_ != nullptr;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (runningSearch_) {
-    // The walk is told to stop but not waited for; the run returns as soon as it sees this.
-    runningSearch_->stop.Stop();
-    closedDuringSearch_ = true;
+  if (searchRun_) {
+    SearchJob& job = *searchRun_->job;
+    job.stop.Stop();
+    const auto deadline = std::chrono::steady_clock::now() + kCloseWait;
+    while (!job.done.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // A walk stuck in a system call: static destructors must not run under it.
+    if (!job.done.load(std::memory_order_acquire)) EndProgramWhileWalking();
+    AbandonSearch();
   }
   QWidget::closeEvent(event);
 }
 
+void TForm1::AbandonSearch() {
+  if (!searchRun_) return;
+  const std::shared_ptr<SearchRun> run = std::move(searchRun_);
+  run->job->stop.Stop();
+  {
+    std::lock_guard lock(run->job->windowMutex);
+    run->job->window = nullptr;
+  }
+  qApp->removeEventFilter(run->guard.get());
+  // A walk still under way ends on its own, unobserved; the job is shared with it.
+  if (run->job->done.load(std::memory_order_acquire)) {
+    run->walk.join();
+  } else {
+    run->walk.detach();
+  }
+  RestoreDefaultCursor();
+}
+
 void TForm1::BitBtn1Click() {
-  if (runningSearch_) return;  // one run at a time
+  if (searchRun_) return;  // one run at a time
   const QString savedCaption = windowTitle();
   setWindowTitle(QStringLiteral("Searching..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -129,46 +190,41 @@ void TForm1::BitBtn1Click() {
   // Each file's facts are read as the walk reaches it, relative to its open folder, so the
   // fill after the search needs no second look-up by path.
   job->folders = FolderSourceFactory();
+  job->workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  job->window = this;
 
-  runningSearch_ = job;
-  closedDuringSearch_ = false;
-  SearchInputGuard guard(*job);
-  qApp->installEventFilter(&guard);
-  std::thread walk([job] { job->Run(); });
-  {
-    QEventLoop loop;
-    QTimer poll;
-    int polls = 0;
-    std::size_t shown = 0;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (closedDuringSearch_ || job->done.load(std::memory_order_acquire)) {
-        loop.quit();
-        return;
-      }
-      const std::size_t found = job->found.load(std::memory_order_relaxed);
-      if (++polls % kCountEveryPolls == 0 && found != shown) {
-        shown = found;
-        Label14->setText(QString::fromStdString(RunningCountLabelText(found)));
-        FitLabelToText(Label14);
-      }
-    });
-    poll.start(kPollMilliseconds);
-    loop.exec();
-  }
-  qApp->removeEventFilter(&guard);
-  runningSearch_ = nullptr;
-  if (closedDuringSearch_) {
-    // The window is gone: nothing is shown. A walk still under way ends on its own,
-    // unobserved; the job is shared with it.
-    if (job->done.load(std::memory_order_acquire)) {
-      walk.join();
-    } else {
-      walk.detach();
+  auto run = std::make_shared<SearchRun>();
+  run->job = job;
+  run->savedCaption = savedCaption;
+  run->guard = std::make_unique<SearchInputGuard>(this, *job);
+  qApp->installEventFilter(run->guard.get());
+  connect(&run->countTimer, &QTimer::timeout, this, [this, job, shown = std::size_t{0}]() mutable {
+    const std::size_t found = job->found.load(std::memory_order_relaxed);
+    if (found == shown) return;
+    shown = found;
+    Label14->setText(QString::fromStdString(RunningCountLabelText(found)));
+    FitLabelToText(Label14);
+  });
+  run->countTimer.start(kCountMilliseconds);
+  searchRun_ = run;
+  run->walk = std::thread([job] {
+    job->Run();
+    std::lock_guard lock(job->windowMutex);
+    if (job->window) {
+      QMetaObject::invokeMethod(
+          job->window, [window = job->window, job] { window->FinishSearch(job); },
+          Qt::QueuedConnection);
     }
-    RestoreDefaultCursor();
-    return;
-  }
-  walk.join();
+  });
+}
+
+void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
+  if (!searchRun_ || searchRun_->job != job) return;  // a run left behind
+  const std::shared_ptr<SearchRun> run = std::move(searchRun_);
+  qApp->removeEventFilter(run->guard.get());
+  run->countTimer.stop();
+  run->walk.join();
+  const QString savedCaption = run->savedCaption;
   if (job->error) {
     // FoundFiles keeps what it held; the window is usable again.
     setWindowTitle(savedCaption);

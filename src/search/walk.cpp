@@ -33,6 +33,10 @@ constexpr int kSmallestBudget = 3;
 // worker is idle (the look may find none).
 constexpr unsigned kSplitTryEvery = 8;
 
+// How long a worker keeps what it found before it hands it on, at most (unless it lists one
+// long folder).
+constexpr auto kFlushEvery = std::chrono::milliseconds(10);
+
 // How often the joining thread looks at the caller's stop while it waits for a worker.
 constexpr auto kStopPoll = std::chrono::milliseconds(5);
 
@@ -146,7 +150,14 @@ class Emitter {
   Emitter(Task& task, Pool& pool, FolderSource& source, bool readFacts)
       : task_(task), pool_(pool), source_(source), readFacts_(readFacts) {}
 
-  void FolderEntered() { folderPending_ = true; }
+  // A new folder is listed; what was found before it goes to the joining thread once a while
+  // has passed, so a slow walk shows its files (and a stop keeps them) as it goes.
+  void FolderEntered() {
+    folderPending_ = true;
+    if (batch_.records.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastFlush_ >= kFlushEvery) Flush();
+  }
 
   void File(const FoundFile& file) {
     if (folderPending_) {
@@ -186,6 +197,7 @@ class Emitter {
 
   // Hands the records made so far to the joining thread; `last` ends the task.
   void Flush(bool last = false) {
+    lastFlush_ = std::chrono::steady_clock::now();
     std::lock_guard lock(task_.mutex);
     if (!batch_.records.empty()) task_.batches.push_back(std::move(batch_));
     batch_ = Batch{};
@@ -200,6 +212,7 @@ class Emitter {
   const bool readFacts_;
   Batch batch_;
   bool folderPending_ = false;
+  std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -59,7 +59,7 @@ class HostileInputTest : public MainWindowTest {
   void Search(TForm1& form, const QString& base, const QString& masks = QString()) {
     form.DirectoryEdit1->SetText(base);
     form.Edit1->setText(masks);
-    form.BitBtn1->click();
+    StartSearch(form);
   }
 
   // The grid row whose Folder + File cells are `path`; -1 when none.
@@ -509,7 +509,7 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
       if (action == 1) QTest::keyClick(&form, Qt::Key_Escape);
       if (action >= 2) form.close();
     });
-    form.BitBtn1->click();
+    StartSearch(form);
     EXPECT_FALSE(form.SearchRunning());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     if (action >= 2) {
@@ -523,7 +523,7 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
       EXPECT_EQ(form.windowTitle(), caption);
       EXPECT_TRUE(form.BitBtn1->isEnabled());
       // The window takes input again: a second search runs to its end.
-      form.BitBtn1->click();
+      StartSearch(form);
       EXPECT_EQ(FoundFiles.size(), static_cast<std::size_t>(tree->folders));
     }
     EXPECT_TRUE(boxes_.errors.empty());

@@ -38,12 +38,14 @@ TEST_F(KeyboardTest, EnterInTheMaskOrFolderBoxStartsTheSearch) {
   const auto starts = CountClicks(form.BitBtn1);
 
   PressKey(form.Edit1, Qt::Key_Return);
+  WaitForSearch(form);
   EXPECT_EQ(*starts, 1);
   ASSERT_EQ(form.StringGrid1->model()->rowCount(), 1);
   EXPECT_EQ(Cell(1, 1), "a.txt");
 
   form.Edit1->setText(QStringLiteral("*.jpg"));
   PressKey(form.DirectoryEdit1->Edit(), Qt::Key_Enter, Qt::KeypadModifier);
+  WaitForSearch(form);
   EXPECT_EQ(*starts, 2);
   ASSERT_EQ(form.StringGrid1->model()->rowCount(), 1);
   EXPECT_EQ(Cell(1, 1), "b.jpg");
@@ -52,6 +54,7 @@ TEST_F(KeyboardTest, EnterInTheMaskOrFolderBoxStartsTheSearch) {
   PressKey(form.Edit1, Qt::Key_Return);
   PressKey(form.Edit1, Qt::Key_Return, {}, true);
   PressKey(form.Edit1, Qt::Key_Return, {}, true);
+  WaitForSearch(form);
   EXPECT_EQ(*starts, 3);
 
   // Other keys still edit the box.

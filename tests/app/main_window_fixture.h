@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,17 @@ class MainWindowTest : public ::testing::Test {
     form_.reset();
     SetMessageBoxes(nullptr);
     VolumeSource = ListVolumes;
+  }
+
+  // Waits (the event loop running) until the search of `form` has ended.
+  static void WaitForSearch(const TForm1& form) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.SearchRunning(); }, 120000));
+  }
+
+  // Presses "Start search" and waits until the search has ended.
+  static void StartSearch(TForm1& form) {
+    form.BitBtn1->click();
+    WaitForSearch(form);
   }
 
   // Creates the main window, shown at the design size.

@@ -85,7 +85,7 @@ class ResultActionsTest : public MainWindowTest {
     TForm1& form = Open();
     form.DirectoryEdit1->SetText(QString::fromStdString(tree_.string()));
     form.Edit1->setText(QString());
-    form.BitBtn1->click();
+    StartSearch(form);
     return form;
   }
 
@@ -245,7 +245,7 @@ TEST_F(ResultActionsTest, MenuOnlyOnDataCells) {
 
   form.DirectoryEdit1->SetText(QString::fromStdString(tree_.string()));
   form.Edit1->setText(QString());
-  form.BitBtn1->click();
+  StartSearch(form);
   const int last = form.ResultGrid.RowCount() - 1;
   EXPECT_TRUE(MenuActions(empty, 0).empty());
   EXPECT_TRUE(MenuActions(empty, last + 1).empty());
@@ -295,7 +295,7 @@ TEST_F(ResultActionsTest, EnterOpensTheCurrentRowsFile) {
   PressKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));  // no rows: nothing to open
   form.DirectoryEdit1->SetText(QString::fromStdString(tree_.string()));
   form.Edit1->setText(QString());
-  form.BitBtn1->click();
+  StartSearch(form);
   form.StringGrid1->setCurrentIndex(Index(3, RowOf("a,b.txt")));
   PressKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   form.StringGrid1->setCurrentIndex(Index(0, RowOf("c.txt")));

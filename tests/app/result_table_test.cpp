@@ -54,7 +54,7 @@ class ResultTableTest : public MainWindowTest {
   void Search(TForm1& form, const std::string& base, const char* masks = "") {
     form.DirectoryEdit1->SetText(QString::fromStdString(base));
     form.Edit1->setText(QString::fromUtf8(masks));
-    form.BitBtn1->click();
+    StartSearch(form);
   }
 
   // Presses and releases the left button in the middle of a column title (its edges would
@@ -397,7 +397,7 @@ TEST_F(MainWindowTest, TabMovesTheFocusOutOfTheGrid) {
   MakeFile("tree/b.txt");
   TForm1& form = Open();
   form.DirectoryEdit1->SetText(QString::fromStdString((root_ / "tree").string()));
-  form.BitBtn1->click();
+  StartSearch(form);
   ASSERT_EQ(form.StringGrid1->model()->rowCount(), 2);
   form.activateWindow();
   QApplication::setActiveWindow(&form);

@@ -22,7 +22,7 @@ class SearchRunTest : public MainWindowTest {
   void Search(TForm1& form, const std::string& base, const char* masks) {
     form.DirectoryEdit1->SetText(QString::fromStdString(base));
     form.Edit1->setText(QString::fromUtf8(masks));
-    form.BitBtn1->click();
+    StartSearch(form);
   }
 
   std::filesystem::path tree_;

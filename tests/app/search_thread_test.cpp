@@ -36,6 +36,7 @@ class SearchThreadTest : public MainWindowTest {
     form.Edit1->setText(QString());
     QTimer::singleShot(after, &form, during);
     form.BitBtn1->click();
+    WaitForSearch(form);
   }
 
   std::shared_ptr<SlowTree> tree_ = std::make_shared<SlowTree>();
@@ -96,6 +97,45 @@ TEST_F(SearchThreadTest, InputDuringARunIsDroppedNotQueued) {
   EXPECT_EQ(FoundFiles.size(), 60u);  // the walk ran to its end
 }
 
+TEST_F(SearchThreadTest, StartReturnsAtOnceAndTheRunEndsWithoutANestedLoop) {
+  tree_->folders = 40;
+  TForm1& form = Open();
+  form.DirectoryEdit1->SetText(QStringLiteral("SLOW"));
+  form.Edit1->setText(QString());
+  form.BitBtn1->click();
+  // The press returned with the walk under way: the window shows the run's first steps.
+  EXPECT_TRUE(form.SearchRunning());
+  EXPECT_EQ(form.windowTitle(), "Searching...");
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  WaitForSearch(form);
+  EXPECT_EQ(FoundFiles.size(), 40u);
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 40);
+  EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SearchThreadTest, ClosingDuringARunStopsTheWalkAndWaitsForIt) {
+  // The walk would take minutes; closing asks it to stop, so the program need not be ended
+  // under it and no folder is listed afterwards.
+  tree_->folders = 100000;
+  int endings = 0;
+  const std::function<void()> endProgram = EndProgramWhileWalking;
+  EndProgramWhileWalking = [&] { ++endings; };
+  TForm1& form = Open();
+  int listedAtClose = 0;
+  SearchSlowTree(form, 100, [&] {
+    form.close();
+    listedAtClose = tree_->listings.load();
+  });
+  QTest::qWait(100);
+  EndProgramWhileWalking = endProgram;
+  EXPECT_EQ(endings, 0);
+  EXPECT_GT(listedAtClose, 0);
+  EXPECT_EQ(tree_->listings.load(), listedAtClose);
+  EXPECT_TRUE(FoundFiles.empty());
+}
+
 TEST_F(SearchThreadTest, ClosingDuringARunReturnsAtOnce) {
   tree_->folders = 100000;  // far longer than the test
   TForm1& form = Open();
@@ -150,7 +190,7 @@ TEST_F(SearchThreadRealTreeTest, TreeChangedDuringAWindowSearchStillShowsEverySt
   form.Edit1->setText(QStringLiteral("*.dat"));
   int searches = 0;
   for (; searches < 3 || (!churnDone && searches < 500); ++searches) {
-    form.BitBtn1->click();
+    StartSearch(form);
     std::map<std::string, int> counts;
     for (const std::string& path : FoundFiles.Paths()) ++counts[path];
     for (const std::string& path : stable) {

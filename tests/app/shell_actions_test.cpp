@@ -27,7 +27,7 @@ class ShellActionsTest : public MainWindowTest {
   void Search(TForm1& form, const std::string& base) {
     form.DirectoryEdit1->SetText(QString::fromStdString(base));
     form.Edit1->setText(QString());
-    form.BitBtn1->click();
+    StartSearch(form);
   }
 
   // The grid row whose File cell is `name` (bytes); -1 when none.

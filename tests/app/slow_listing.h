@@ -18,6 +18,7 @@ struct SlowTree {
   int folders = 200;
   std::chrono::milliseconds delay{5};
   std::atomic<int> walks{0};
+  std::atomic<int> listings{0};
 };
 
 // Lists a SlowTree.
@@ -35,6 +36,7 @@ class SlowSource : public FolderSource {
   }
   FolderError List(FolderHandle folder,
                    const std::function<void(const FolderEntry&)>& visit) override {
+    ++tree_->listings;
     std::this_thread::sleep_for(tree_->delay);
     if (folder == 0) {
       for (int k = 0; k < tree_->folders; ++k) {
