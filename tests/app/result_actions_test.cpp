@@ -253,7 +253,7 @@ TEST_F(ResultActionsTest, MenuOnlyOnDataCells) {
   const QPoint cell = grid->visualRect(Index(1, 1)).center();
   EXPECT_EQ(MenuShownFor(grid->viewport(), cell),
             (QStringList{"Open", "Show in folder", "Copy path", "Copy name", "Copy folder",
-                         "Save list as CSV..."}));
+                         "Save list as CSV...", "Sort by this column"}));
   QHeaderView* titles = grid->horizontalHeader();
   EXPECT_TRUE(MenuShownFor(titles->viewport(), QPoint(cell.x(), titles->height() / 2)).isEmpty());
   grid->resize(grid->width(), 2000);  // room below the last row
