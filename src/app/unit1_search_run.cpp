@@ -30,6 +30,7 @@
 #include "results/column_sort.h"
 #include "results/result_rows.h"
 #include "search/mask_list.h"
+#include "shell/heap_memory.h"
 #include "shell/sources.h"
 
 namespace quarn {
@@ -241,6 +242,9 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
   FoundFiles = std::move(job->result.paths);
   FillResultGridFrom(true, &job->result.facts);
   job->result.facts = {};
+  // The previous result's blocks and the walk threads' arenas are free now: without this the
+  // process keeps them resident and grows with every search.
+  ReturnFreeHeapMemory();
   setWindowTitle(savedCaption);
   RestoreDefaultCursor();
   ResetSortState();
