@@ -28,6 +28,7 @@
 #include "common/adversarial_order.h"
 #include "results/column_fitting.h"
 #include "results/result_rows.h"
+#include "shell/heap_memory.h"
 
 namespace quarn {
 namespace {
@@ -115,6 +116,7 @@ int Run(int argc, char** argv) {
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  KeepLargeBlocksOutOfTheHeap();  // as the program does at start
   QApplication application(argc, argv);
   std::setlocale(LC_ALL, "");
   ProgramSeparators = ReadLocaleSeparators();
@@ -129,10 +131,11 @@ int Run(int argc, char** argv) {
   form.DirectoryEdit1->SetText(QString::fromLocal8Bit(argv[1]));
   form.Edit1->clear();
   // "Start search" returns at once; the run ends by a queued call, with the table shown.
-  Report("Start search (walk to table)", Seconds([&] {
-           form.BitBtn1->click();
-           while (form.SearchRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-         }));
+  const auto search = [&] {
+    form.BitBtn1->click();
+    while (form.SearchRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  };
+  Report("Start search (walk to table)", Seconds(search));
   QApplication::processEvents();
   const long after = ResidentKiB();
   const double rows = static_cast<double>(FoundFiles.size());
@@ -142,6 +145,12 @@ int Run(int argc, char** argv) {
   std::printf("  %-34s %8.1f bytes a row\n", "  FoundFiles", FoundFiles.MemoryBytes() / rows);
   std::printf("  %-34s %8.1f bytes a row\n", "  grid", form.ResultGrid.MemoryBytes() / rows);
   TimeTable(form);
+  // Two more searches of the same tree: what stays resident after three in a row.
+  Report("Start search, 2nd", Seconds(search));
+  Report("Start search, 3rd", Seconds(search));
+  QApplication::processEvents();
+  std::printf("  %-34s %8.1f bytes a row (resident, window)\n", "memory after three searches",
+              (ResidentKiB() - before) * 1024.0 / rows);
 
   std::printf("Synthetic rows: %d (10 files a folder)\n", syntheticRows);
   FoundFiles.clear();

@@ -19,7 +19,6 @@
 #include <array>
 #include <limits>
 
-#include "app/about.h"
 #include "app/directory_edit.h"
 #include "app/float_spin_edit.h"
 #include "app/steady_cursor.h"

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -80,8 +81,6 @@ void UpdateFilterControls();
 void FillResultGrid(bool showAll);
 // Writes the plain titles of columns 1 to 7.
 void ResetColumnTitles();
-// `text` without the characters of code 0 to 32 at its ends.
-QString TrimControlChars(const QString& text);
 
 // The main window.
 class TForm1 : public QWidget {
@@ -96,33 +95,34 @@ class TForm1 : public QWidget {
   // Resize handler: the grid and the bottom row of buttons follow the window.
   void FormResize();
 
-  void BitBtn1Click();
-  void BitBtn3Click();
-  void BitBtn4Click();
-  void BitBtn5Click();
-  void BitBtn6Click();
-  void BitBtn7Click();
-  void BitBtn8Click();
-  void BitBtn9Click();
-  void BitBtn10Click();
-  void BitBtn11Click();
-  void BitBtn12Click();
-  void BitBtn13Click();
-  void BitBtn14Click();
-  void BitBtn15Click();
-  void BitBtn16Click();
-  void BitBtn17Click();
-  void BitBtn18Click();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button5Click();
-  void Button6Click();
-  void Button18Click();
-  void CheckBox2Change();
-  void CheckBox6Change();
-  void OnClickB(const QString& volume);
-  void StringGrid1DblClick();
+  // Handlers of the controls, each named after its control; the caption in the comment.
+  void BitBtn1Click();                   // "Start search" (unit1_search_run.cpp)
+  void BitBtn3Click();                   // "Graphic"
+  void BitBtn4Click();                   // "Video"
+  void BitBtn5Click();                   // "MS Word"
+  void BitBtn6Click();                   // "MS Excel"
+  void BitBtn7Click();                   // "Archives"
+  void BitBtn8Click();                   // "*.pdf"
+  void BitBtn9Click();                   // "*.txt"
+  void BitBtn10Click();                  // "*.exe"
+  void BitBtn11Click();                  // "Desktop"
+  void BitBtn12Click();                  // "Documents"
+  void BitBtn13Click();                  // "User dir."
+  void BitBtn14Click();                  // "*."
+  void BitBtn15Click();                  // the website button (tooltip "prog. website")
+  void BitBtn16Click();                  // "Audio"
+  void BitBtn17Click();                  // "Filter"
+  void BitBtn18Click();                  // "Show all"
+  void Button1Click();                   // "Close"
+  void Button2Click();                   // "X" after the folder
+  void Button3Click();                   // "About..."
+  void Button5Click();                   // "Select in Explorer"
+  void Button6Click();                   // "Open file"
+  void Button18Click();                  // "X" after the masks
+  void CheckBox2Change();                // "Use filter"
+  void CheckBox6Change();                // "Size"
+  void OnClickB(const QString& volume);  // a volume button: its volume as the base folder
+  void StringGrid1DblClick();            // a double click on the result table
   // A click on a title: sorts by that column (`isColumn` false for a row title).
   void StringGrid1HeaderClick(bool isColumn, int index);
   // Mouse release on the grid's cells at `x`, `y` (the view's coordinates): acts on a double
@@ -154,20 +154,25 @@ class TForm1 : public QWidget {
   // Tells the table view that the title row changed.
   void TitlesChanged();
   // Runs `change` on the grid's rows and shows the result; the current cell stays where it
-  // was while its row still exists.
-  void ChangeResultRows(const std::function<void()>& change);
+  // was while its row still exists. With `keepScroll` the view keeps its scroll position.
+  void ChangeResultRows(const std::function<void()>& change, bool keepScroll = false);
 
   // Actions on the result table (unit1_result_actions.cpp)
   // Connects the grid's context menu, Ctrl+C, Enter and the dragging of rows out of it.
   void InstallResultActions();
   // Adds the context menu's actions for grid row `row` to `menu`; none unless it is a data row.
   void AddResultRowActions(QWidget& menu, int row);
+  // Adds "Sort by this column" for grid column `column` to `menu`, the same as a click on its
+  // title; nothing for a column a title click does not sort.
+  void AddSortColumnAction(QWidget& menu, int column);
   // Copies the full paths of the rows of the selected cells, each once in row order, a line each.
   void CopySelectedPaths();
   // "Save list as CSV...": asks for a file and writes the table to it as CSV.
   void SaveResultListAsCsv();
   // Asks for the file "Save list as CSV..." writes; empty when cancelled. Tests replace it.
   static std::function<QString(QWidget* parent)> AskCsvFileName;
+  // Sets up the save dialog of AskCsvFileName: title, filters, ".csv" added to a bare name.
+  static void SetUpCsvDialog(QFileDialog& dialog);
 
   QLabel* Label1;
   DirectoryEdit* DirectoryEdit1;

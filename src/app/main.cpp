@@ -7,9 +7,12 @@
 #include "app/Unit1.h"
 #include "app/about.h"
 #include "app/fLicence.h"
+#include "shell/heap_memory.h"
 #include "shell/locale_separators.h"
 
 int main(int argc, char* argv[]) {
+  // Before anything is allocated: a search's large blocks go back to the system when dropped.
+  quarn::KeepLargeBlocksOutOfTheHeap();
   QApplication application(argc, argv);
   // The user's locale decides the separators of numbers and times, read once here.
   std::setlocale(LC_ALL, "");

@@ -2,19 +2,62 @@
 #include "app/message_boxes.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+#include <algorithm>
 
 namespace quarn {
 namespace {
 
-// Shows a modal box with the program's name as its title and returns the button pressed.
+// The narrowest a message box's text is wrapped to, in pixels.
+constexpr int kLeastWrapWidth = 200;
+
+// `text` with line breaks added so that no line is wider than `width` pixels in `metrics`:
+// at the last blank that fits, else between two characters (a long value has no blank).
+QString WrapToWidth(const QString& text, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  for (QString rest : text.split(QLatin1Char('\n'))) {
+    while (metrics.horizontalAdvance(rest) > width) {
+      // The longest start that fits, found by halving; a character is at least a pixel wide.
+      qsizetype fits = 1;
+      qsizetype tooLong = std::min<qsizetype>(rest.size(), width + 1);
+      while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        (metrics.horizontalAdvance(rest.left(middle)) <= width ? fits : tooLong) = middle;
+      }
+      const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), fits);
+      const qsizetype cut = blank > 0 ? blank + 1 : fits;
+      lines.push_back(rest.left(cut));
+      rest = rest.mid(cut);
+    }
+    lines.push_back(rest);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// Sets up `box` with the program's name as its title and `text` as plain text, wrapped inside
+// the box's width limit so a long one shows whole. Escape and the close box mean OK: only a press
+// of Cancel may end the program.
+void SetUpBox(QMessageBox& box, const QString& text) {
+  const QScreen* screen =
+      box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+  const int width = screen ? std::max(kLeastWrapWidth,
+                                      std::min(screen->availableGeometry().width() / 2, 500) - 100)
+                           : kLeastWrapWidth;
+  box.setWindowTitle(QGuiApplication::applicationDisplayName());
+  box.setTextFormat(Qt::PlainText);
+  box.setText(WrapToWidth(text, box.fontMetrics(), width));
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+}
+
+// Shows a modal box and returns the button pressed.
 QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons,
-                  QApplication::activeWindow());
-  box.setDefaultButton(QMessageBox::Ok);
-  // Escape and the close box mean OK: only a press of Cancel may end the program.
-  box.setEscapeButton(QMessageBox::Ok);
+  QMessageBox box(icon, QString(), QString(), buttons, QApplication::activeWindow());
+  SetUpBox(box, text);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -27,6 +70,15 @@ class QtMessageBoxes : public MessageBoxes {
   bool ShowStandardError(const QString& text) override {
     return ShowBox(QMessageBox::Critical, text, QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
+  }
+
+  void ShowNotice(const QString& text) override {
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    SetUpBox(*box, text);
+    box->show();
   }
 };
 

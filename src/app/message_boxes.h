@@ -1,11 +1,11 @@
-// The modal message boxes of the windows, behind one facade so tests can record them.
+// The message boxes of the windows, behind one facade so tests can record them.
 #pragma once
 
 #include <QString>
 
 namespace quarn {
 
-// Shows the program's modal message boxes.
+// Shows the program's message boxes.
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
@@ -13,6 +13,8 @@ class MessageBoxes {
   virtual void ShowMessage(const QString& text) = 0;
   // The standard error box with `text` (see StandardErrorText); true for OK, false for Cancel.
   virtual bool ShowStandardError(const QString& text) = 0;
+  // A box with `text` and an OK button that does not block the window: returns at once.
+  virtual void ShowNotice(const QString& text) = 0;
 };
 
 // The message boxes in use: the Qt ones unless SetMessageBoxes put others in place.

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -16,6 +17,27 @@ const QColor kSecondaryWindowColour(250, 250, 240);
 constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr int kFontPixelSize = 10;
 
+// Closes the window it watches on Escape, as its close box does. Key presses that the window's
+// controls leave unused reach the window, and so this filter, too.
+class EscapeCloses : public QObject {
+ public:
+  explicit EscapeCloses(QWidget* window) : QObject(window), window_(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        window_->close();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* window_;
+};
+
 }  // namespace
 
 void SetUpSecondaryWindow(QWidget* window, const QString& title, QSize clientSize,
@@ -27,6 +49,7 @@ void SetUpSecondaryWindow(QWidget* window, const QString& title, QSize clientSiz
   window->setWindowTitle(title);
   // Only the main window's closing ends the program.
   window->setAttribute(Qt::WA_QuitOnClose, false);
+  window->installEventFilter(new EscapeCloses(window));
   QFont font(QString::fromLatin1(kFontFamily));
   font.setPixelSize(kFontPixelSize);
   window->setFont(font);

@@ -1,4 +1,5 @@
-// What the About and licence windows share: colour, font, fixed size, centring, hiding.
+// What the About and licence windows share: colour, font, fixed size, centring, hiding by the
+// close box or Escape.
 #pragma once
 
 #include <QSize>
@@ -10,7 +11,8 @@ namespace quarn {
 
 // Sets up `window` as a secondary window: title, fixed client size, the windows' background
 // colour and font, centred on the screen, and not ending the program when it is closed (its
-// close box hides it). `closeBoxOnly` leaves the minimise and maximise buttons out.
+// close box hides it, and so does Escape). `closeBoxOnly` leaves the minimise and maximise buttons
+// out.
 void SetUpSecondaryWindow(QWidget* window, const QString& title, QSize clientSize,
                           bool closeBoxOnly);
 

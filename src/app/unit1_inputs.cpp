@@ -1,4 +1,6 @@
 // The main window's inputs: base folder, masks and volume buttons.
+#include "app/unit1_inputs.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyle>
 #include <QTableView>
+#include <QToolTip>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "app/Unit1.h"
 #include "app/message_boxes.h"
 #include "app/string_grid_model.h"
+#include "results/column_sort.h"
 #include "results/csv_export.h"
 #include "results/row_texts.h"
 #include "shell/launcher.h"
@@ -57,9 +61,19 @@ void AddSeparator(QWidget& menu) {
   menu.addAction(separator);
 }
 
+// True when the text of `cell` is wider than the room its cell gives it, so the view cuts it
+// short with "…": the room is the cell less the text margin on either side that the style
+// draws item texts with.
+bool IsCellTextCut(const QTableView& view, const QModelIndex& cell) {
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  const int room = view.visualRect(cell).width() - 2 * margin;
+  return view.fontMetrics().horizontalAdvance(cell.data().toString()) > room;
+}
+
 // The grid's keys and context menus: Ctrl+C copies the selected rows' paths, Return and the
 // keypad's Enter open the current row's file, and a context menu opens on a data cell only
-// (the title row is a header of its own and gets none).
+// (the title row is a header of its own and gets none), with the row's actions and the sort
+// by the cell's column. A cell whose text is cut short shows it whole as a tooltip.
 class ResultActionsFilter : public QObject {
  public:
   ResultActionsFilter(TForm1& form, QObject* parent) : QObject(parent), form_(form) {}
@@ -78,6 +92,16 @@ class ResultActionsFilter : public QObject {
         if (!key->isAutoRepeat()) form_.Button6Click();
         return true;
       }
+    } else if (event->type() == QEvent::ToolTip && watched == view->viewport()) {
+      const auto* help = static_cast<QHelpEvent*>(event);
+      const QModelIndex cell = view->indexAt(help->pos());
+      if (cell.isValid() && IsCellTextCut(*view, cell)) {
+        QToolTip::showText(help->globalPos(), cell.data().toString(), view->viewport(),
+                           view->visualRect(cell));
+      } else {
+        QToolTip::hideText();
+      }
+      return true;
     } else if (event->type() == QEvent::ContextMenu) {
       auto* request = static_cast<QContextMenuEvent*>(event);
       QModelIndex cell;
@@ -96,6 +120,7 @@ class ResultActionsFilter : public QObject {
       if (cell.isValid()) {
         QMenu menu(view);
         form_.AddResultRowActions(menu, cell.row() + form_.ResultGrid.FixedRows());
+        form_.AddSortColumnAction(menu, cell.column());
         menu.exec(at);
       }
       return true;
@@ -119,10 +144,26 @@ void MakeCurrentRow(TForm1& form, int row) {
 
 }  // namespace
 
+void TForm1::SetUpCsvDialog(QFileDialog& dialog) {
+  static const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
+  dialog.setWindowTitle(QStringLiteral("Save list as CSV"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({kCsvFilter, QStringLiteral("All files (*)")});
+  dialog.selectNameFilter(kCsvFilter);
+  // A name typed without an extension gets ".csv" while the CSV filter is chosen; the dialog
+  // asks before it replaces a file of the completed name.
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+    dialog.setDefaultSuffix(f == kCsvFilter ? QStringLiteral("csv") : QString());
+  });
+}
+
 std::function<QString(QWidget*)> TForm1::AskCsvFileName = [](QWidget* parent) {
-  // The dialog asks before it replaces an existing file.
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Save list as CSV"), QString(),
-                                      QStringLiteral("CSV files (*.csv);;All files (*)"));
+  QFileDialog dialog(parent);
+  SetUpCsvDialog(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
 };
 
 void TForm1::InstallResultActions() {
@@ -162,6 +203,13 @@ void TForm1::AddResultRowActions(QWidget& menu, int row) {
   menu.addAction(QStringLiteral("Save list as CSV..."), this, &TForm1::SaveResultListAsCsv);
 }
 
+void TForm1::AddSortColumnAction(QWidget& menu, int column) {
+  if (!IsSortableColumn(column)) return;
+  AddSeparator(menu);
+  menu.addAction(QStringLiteral("Sort by this column"), this,
+                 [this, column] { StringGrid1HeaderClick(true, column); });
+}
+
 void TForm1::CopySelectedPaths() {
   // Rows from the selection's ranges: a selection of every cell costs one entry a row.
   std::vector<int> rows;
@@ -184,7 +232,7 @@ void TForm1::SaveResultListAsCsv() {
   errno = 0;
   std::ofstream out(QFile::encodeName(fileName).toStdString(), std::ios::binary | std::ios::trunc);
   if (out) {
-    WriteGridCsv(ResultGrid, out);
+    WriteGridCsv(ResultGrid, out, ProgramSeparators.View().decimal);
     out.close();
   }
   const int error = errno;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -132,8 +133,10 @@ void TForm1::TitlesChanged() {
   ResultModel->TitlesChanged();
 }
 
-void TForm1::ChangeResultRows(const std::function<void()>& change) {
+void TForm1::ChangeResultRows(const std::function<void()>& change, bool keepScroll) {
   const int column = std::max(0, StringGrid1->currentIndex().column());
+  const QPoint scroll(StringGrid1->horizontalScrollBar()->value(),
+                      StringGrid1->verticalScrollBar()->value());
   // A model reset clears the view's current cell without telling the grid.
   ResultModel->BeginGridChange();
   change();
@@ -143,9 +146,17 @@ void TForm1::ChangeResultRows(const std::function<void()>& change) {
   if (row < ResultGrid.FixedRows()) row = ResultGrid.FixedRows();
   if (row < ResultGrid.RowCount()) {
     ResultGrid.SetCurrentRow(row);
+    // Setting the current cell scrolls the view to it unless told not to.
+    const bool autoScroll = StringGrid1->hasAutoScroll();
+    if (keepScroll) StringGrid1->setAutoScroll(false);
     StringGrid1->setCurrentIndex(ResultModel->index(row - ResultGrid.FixedRows(), column));
+    StringGrid1->setAutoScroll(autoScroll);
   } else {
     ResultGrid.SetCurrentRow(0);
+  }
+  if (keepScroll) {
+    StringGrid1->horizontalScrollBar()->setValue(scroll.x());
+    StringGrid1->verticalScrollBar()->setValue(scroll.y());
   }
 }
 
@@ -179,7 +190,8 @@ void TForm1::StringGrid1HeaderClick(bool isColumn, int index) {
   const int direction = NextSortDirection(state, index);
   SortColumn = state.column;
   SortDirection = state.direction;
-  ChangeResultRows([&] { SortGridByColumn(ResultGrid, index, direction); });
+  // The view stays where the user scrolled it, so a title at the right edge stays in sight.
+  ChangeResultRows([&] { SortGridByColumn(ResultGrid, index, direction); }, true);
   MarkSortedColumn(ResultGrid, index, direction);
   TitlesChanged();
 }

@@ -25,10 +25,12 @@
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
 #include "app/message_boxes.h"
+#include "app/unit1_inputs.h"
 #include "app/unit1_internal.h"
 #include "results/column_sort.h"
 #include "results/result_rows.h"
 #include "search/mask_list.h"
+#include "shell/heap_memory.h"
 #include "shell/sources.h"
 
 namespace quarn {
@@ -201,7 +203,7 @@ void TForm1::BitBtn1Click() {
     const std::size_t found = job->found.load(std::memory_order_relaxed);
     if (found == shown) return;
     shown = found;
-    Label14->setText(QString::number(found));
+    Label14->setText(QString::fromStdString(RunningCountLabelText(found)));
     FitLabelToText(Label14);
   });
   run->countTimer.start(kCountMilliseconds);
@@ -240,6 +242,9 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
   FoundFiles = std::move(job->result.paths);
   FillResultGridFrom(true, &job->result.facts);
   job->result.facts = {};
+  // The previous result's blocks and the walk threads' arenas are free now: without this the
+  // process keeps them resident and grows with every search.
+  ReturnFreeHeapMemory();
   setWindowTitle(savedCaption);
   RestoreDefaultCursor();
   ResetSortState();

@@ -15,6 +15,7 @@
 #include "app/message_boxes.h"
 #include "app/shell_launcher.h"
 #include "app/string_grid_model.h"
+#include "app/unit1_inputs.h"
 #include "results/row_texts.h"
 
 namespace quarn {

@@ -68,8 +68,9 @@ void SortGridByColumn(StringGrid& grid, int column, int direction);
 // Writes the titles of columns 1 to 7 without any mark.
 void ResetColumnTitles(StringGrid& grid);
 
-// Writes the titles and marks `state.column` with the arrow of `state.direction`
-// (after a search the Folder title is marked ascending whatever the direction reads; pass 1).
+// Writes the titles and marks the title of `column` with the arrow of `direction` (1 ascending,
+// else descending); after a search the Folder title is marked ascending whatever SortDirection
+// reads, so pass 1 then.
 void MarkSortedColumn(StringGrid& grid, int column, int direction);
 
 }  // namespace quarn

@@ -16,7 +16,8 @@ struct LocalDateTime {
   std::int8_t second = 0;  // 0..60
 };
 
-// What one stat() of a file gives; `found` false means the file could not be read at all.
+// What one look-up of a file gives (statx on Linux); `found` false means the file could not be
+// read at all.
 // Kept small (24 bytes): a search holds one per found file until the table is filled.
 struct FileFacts {
   std::int64_t size = -1;  // bytes; -1 when unreadable

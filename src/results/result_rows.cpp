@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "results/row_texts.h"
 #include "search/walk.h"
 
 namespace quarn {
@@ -74,6 +75,10 @@ FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, std::string_view
 
 std::string CountLabelText(std::size_t foundCount, int rowsWritten) {
   return std::to_string(foundCount) + "            in grid: " + std::to_string(rowsWritten);
+}
+
+std::string RunningCountLabelText(std::size_t foundCount) {
+  return FormatSizeBytes(static_cast<std::int64_t>(foundCount)) + " found, Esc stops";
 }
 
 }  // namespace quarn

@@ -148,10 +148,10 @@ std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSepar
   return out;
 }
 
-RowFacts MakeRowFacts(std::string_view path, const FileFacts& facts, const Separators& separators) {
+RowFacts MakeRowFacts(std::string_view name, const FileFacts& facts, const Separators& separators) {
   RowFacts row;
   if (facts.found) {
-    row.hidden = kLeadingDotHides ? SplitPath(path).name.starts_with('.') : facts.hidden;
+    row.hidden = kLeadingDotHides ? SplitPath(name).name.starts_with('.') : facts.hidden;
     row.readOnly = facts.readOnly;
     row.system = facts.special;
     for (const AttributeWord& word : kAttributeWords) {

@@ -59,8 +59,9 @@ std::string FormatSizeBytes(std::int64_t bytes);
 // "yyyy.mm.dd hh:mm:ss" with the locale's time separator in place of ":".
 std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator);
 
-// The row facts of the file at `path` from what its stat() gave.
-RowFacts MakeRowFacts(std::string_view path, const FileFacts& facts, const Separators& separators);
+// The row facts of the file named `name` (its name alone or its path; on Linux the name decides
+// Hidden) from what the file facts source read.
+RowFacts MakeRowFacts(std::string_view name, const FileFacts& facts, const Separators& separators);
 
 // The eight cell texts of row `rowNumber` for the file `name` in `folder` (with its "/").
 std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::string_view folder,

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include "shell/launcher.h"
 
@@ -47,33 +48,36 @@ std::string CurrentWorkingFolder() {
   return buffer;
 }
 
-bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   ProgramEnded ended) {
   const std::string executable = ResolveProgram(program);
   if (executable.empty()) return false;
-  // Everything the children need is built before fork: after it only plain system calls run.
+  // Everything the child needs is built before fork: after it only plain system calls run.
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 2);
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  // The middle child exits at once, so the program runs on as an orphan and leaves no zombie.
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
-    const pid_t grandchild = fork();
-    if (grandchild == 0) {
-      setsid();
-      close_range(3, ~0U, 0);
-      execv(executable.c_str(), argv.data());
-      _exit(127);
+    setsid();
+    close_range(3, ~0U, 0);
+    execv(executable.c_str(), argv.data());
+    _exit(127);
+  }
+  // The caller never waits: a thread of its own reaps the program whenever it ends.
+  std::thread([child, ended = std::move(ended)] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+      if (errno != EINTR) return;
     }
-    _exit(grandchild < 0 ? 1 : 0);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status)
+                                             : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (ended) ended(exitStatus);
+  }).detach();
+  return true;
 }
 
 }  // namespace quarn

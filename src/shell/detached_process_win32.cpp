@@ -2,6 +2,8 @@
 // working folder in UTF-8.
 #include <windows.h>
 
+#include <thread>
+
 #include "shell/launcher.h"
 #include "shell/wide_text.h"
 #include "shell/win32_command_line.h"
@@ -42,7 +44,8 @@ std::string CurrentWorkingFolder() {
   return Utf8FromWide(folder);
 }
 
-bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   ProgramEnded ended) {
   std::vector<std::wstring> words = {WideFromUtf8(program)};
   for (const std::string& argument : arguments) words.push_back(WideFromUtf8(argument));
   std::wstring line = JoinCommandLine(words);
@@ -56,7 +59,14 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
     return false;
   }
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // The caller never waits: a thread of its own waits for the program's end.
+  std::thread([handle = process.hProcess, ended = std::move(ended)] {
+    WaitForSingleObject(handle, INFINITE);
+    DWORD exitCode = 0;
+    const bool known = GetExitCodeProcess(handle, &exitCode) != 0;
+    CloseHandle(handle);
+    if (ended && known) ended(static_cast<int>(exitCode));
+  }).detach();
   return true;
 }
 

@@ -10,9 +10,13 @@
 
 namespace quarn {
 
-// Starts a program with an argument list (argv[1] on); false when it cannot be started.
-using ProgramStarter =
-    std::function<bool(const std::string& program, const std::vector<std::string>& arguments)>;
+// Starts a program with an argument list (argv[1] on) and tells `ended` its exit status when
+// it ends; false when it cannot be started.
+using ProgramStarter = std::function<bool(
+    const std::string& program, const std::vector<std::string>& arguments, ProgramEnded ended)>;
+
+// Why the opener ended with `exitStatus` (not 0), as the user is told.
+std::string OpenerFailureReason(int exitStatus);
 
 // Opens files and pages with the desktop's opener and shows files through the session bus's
 // org.freedesktop.FileManager1 service.
@@ -34,6 +38,8 @@ class FreedesktopLauncher : public Launcher {
  private:
   // Asks the file manager to show `path` selected; false when none answered with success.
   bool AskFileManager(const std::string& path);
+  // Starts the opener on `target`; a failure it ends with goes to the failure handler.
+  bool StartOpener(const std::string& target);
 
   ProgramStarter start_;
   std::string busAddress_;

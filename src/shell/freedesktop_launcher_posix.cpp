@@ -16,7 +16,27 @@ constexpr auto kFileManagerInterface = "org.freedesktop.FileManager1";
 // Long enough for a file manager that has to start first, short enough not to freeze the window.
 constexpr std::chrono::milliseconds kFileManagerTimeout(1500);
 
+// The exit statuses xdg-open documents, and what each tells the user.
+struct OpenerStatus {
+  int exitStatus;
+  const char* reason;
+};
+constexpr OpenerStatus kOpenerStatuses[] = {
+    {1, "the opener did not understand its command line"},
+    {2, "the file does not exist"},
+    {3, "no application is set up to open it"},
+    {4, "the application could not open it"},
+};
+
 }  // namespace
+
+std::string OpenerFailureReason(int exitStatus) {
+  for (const OpenerStatus& status : kOpenerStatuses) {
+    if (status.exitStatus == exitStatus) return status.reason;
+  }
+  return std::string(FreedesktopLauncher::kOpener) + " ended with status " +
+         std::to_string(exitStatus);
+}
 
 FreedesktopLauncher::FreedesktopLauncher(ProgramStarter start, std::string busAddress,
                                          std::chrono::milliseconds fileManagerTimeout)
@@ -35,18 +55,28 @@ FreedesktopLauncher::~FreedesktopLauncher() {
   }
 }
 
+bool FreedesktopLauncher::StartOpener(const std::string& target) {
+  return start_(kOpener, {target}, [handler = FailureHandler(), target](int exitStatus) {
+    if (exitStatus != 0 && handler) handler(target, OpenerFailureReason(exitStatus));
+  });
+}
+
 void FreedesktopLauncher::OpenFile(const std::string& path) {
-  start_(kOpener, {path});
+  if (!StartOpener(path) && FailureHandler()) {
+    FailureHandler()(path, std::string(kOpener) + " could not be started");
+  }
 }
 
 void FreedesktopLauncher::OpenUrl(const std::string& url) {
-  start_(kOpener, {url});
+  if (!StartOpener(url) && FailureHandler()) {
+    FailureHandler()(url, std::string(kOpener) + " could not be started");
+  }
 }
 
 void FreedesktopLauncher::ShowInFileManager(const std::string& path) {
   if (AskFileManager(path)) return;
   const std::string folder = ContainingFolder(path);
-  if (!start_(kOpener, {folder})) {
+  if (!StartOpener(folder)) {
     throw LaunchError("Neither a file manager nor " + std::string(kOpener) +
                       " could show the folder " + folder);
   }

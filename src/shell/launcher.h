@@ -1,6 +1,7 @@
 // Opening files, showing them in the file manager and opening web pages, behind one facade.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,18 +16,33 @@ class LaunchError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Told that the program started for `target` (a path or an address) ended with a failure, and
+// `reason`, why; called on a thread of the launcher's, never the caller's.
+using LaunchFailureHandler =
+    std::function<void(const std::string& target, const std::string& reason)>;
+
 // Starts the desktop's programs for the windows' shell actions; paths are bytes, passed on
-// unchanged, and absolute (see AbsoluteLaunchPath).
+// unchanged, and absolute (see AbsoluteLaunchPath). Nothing waits for a started program; one
+// that ends with a failure is told to the failure handler.
 class Launcher {
  public:
   virtual ~Launcher() = default;
-  // Opens the file `path` with the desktop's default application; the outcome is not examined.
+  // Sets where the failures of started programs are told; none by default.
+  void SetFailureHandler(LaunchFailureHandler handler) { failureHandler_ = std::move(handler); }
+  // Opens the file `path` with the desktop's default application.
   virtual void OpenFile(const std::string& path) = 0;
   // Shows the file `path` selected in the file manager; where no file manager answers, opens
   // the folder that holds it. Throws LaunchError when not even the folder can be opened.
   virtual void ShowInFileManager(const std::string& path) = 0;
-  // Opens `url` in the default web browser; the outcome is not examined.
+  // Opens `url` in the default web browser.
   virtual void OpenUrl(const std::string& url) = 0;
+
+ protected:
+  // The handler set by SetFailureHandler; empty when none.
+  const LaunchFailureHandler& FailureHandler() const { return failureHandler_; }
+
+ private:
+  LaunchFailureHandler failureHandler_;
 };
 
 // The launcher of the platform the program runs on.
@@ -46,8 +62,13 @@ std::string ContainingFolder(std::string_view path);
 // The process's working folder; "/" when it cannot be read.
 std::string CurrentWorkingFolder();
 
+// Told the exit status of a started program (128 + the signal when a signal ended it).
+using ProgramEnded = std::function<void(int exitStatus)>;
+
 // Starts `program` (looked up in PATH when it holds no "/") with `arguments` (argv[1] on),
-// detached from this process and without a shell; false when it cannot be started.
-bool StartDetached(const std::string& program, const std::vector<std::string>& arguments);
+// in a session of its own and without a shell; false when it cannot be started. A thread of
+// its own waits for the program's end, so no zombie stays, and tells `ended` (when set).
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   ProgramEnded ended = {});
 
 }  // namespace quarn

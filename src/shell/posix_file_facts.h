@@ -1,4 +1,4 @@
-// The Linux file facts: one stat() per file by its path.
+// The Linux file facts: one statx() per file, by its path or relative to its open folder.
 #pragma once
 
 #include <cstdint>

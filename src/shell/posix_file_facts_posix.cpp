@@ -43,6 +43,12 @@ FileFacts ReadFileFactsAt(int folderFd, const char* name) {
   facts.found = true;
   facts.readOnly = (mode & 0222) == 0;
   facts.special = !S_ISREG(mode) && !S_ISDIR(mode);
+  if (S_ISDIR(mode)) {
+    // A found file replaced by a folder before the table is filled again: a folder's entry
+    // carries no size and no file date, so the row shows 0 bytes and the date error.
+    facts.size = 0;
+    return facts;
+  }
   facts.size = static_cast<std::int64_t>(status.stx_size);
   facts.timeOk = ToLocalDateTime(status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec, facts.modified);
   return facts;

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "app/fLicence.h"
+#include "app/secondary_window.h"
 #include "main_window_fixture.h"
 #include "recording_launcher.h"
 
@@ -161,6 +162,30 @@ TEST_F(AboutTest, LicenceLinkTwiceGivesOneWindowThatOutlivesTheAbout) {
   licence.close();
   EXPECT_TRUE(licence.isHidden());
   EXPECT_EQ(Form3, &licence);
+}
+
+TEST_F(AboutTest, EscapeClosesBothWindowsAsTheirCloseBoxesDo) {
+  struct Case {
+    QWidget* window;
+    QWidget* focused;  // the control that has the key focus when Escape is pressed
+  };
+  const Case cases[] = {
+      {about_.get(), about_.get()},
+      {about_.get(), about_->Button1},
+      {licence_.get(), licence_->Memo1},
+      {licence_.get(), licence_->Button1},
+  };
+  for (const Case& c : cases) {
+    ShowToFront(c.window);
+    ASSERT_TRUE(c.window->isVisible());
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
+    QApplication::sendEvent(c.focused, &shifted);
+    EXPECT_TRUE(c.window->isVisible()) << "Shift+Escape is not Escape";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(c.focused, &escape);
+    EXPECT_TRUE(c.window->isHidden()) << c.focused->metaObject()->className();
+    EXPECT_TRUE(Form1->isVisible());
+  }
 }
 
 TEST_F(AboutTest, LicenceWindowShowsAReadOnlyText) {

@@ -65,7 +65,8 @@ class FileManagerBusTest : public ::testing::Test {
   // A launcher on the test bus (or on `address`) that records the programs it would start.
   FreedesktopLauncher MakeLauncher(const std::string& address) {
     return FreedesktopLauncher(
-        [this](const std::string& program, const std::vector<std::string>& arguments) {
+        [this](const std::string& program, const std::vector<std::string>& arguments,
+               ProgramEnded) {
           starts_.push_back({program, arguments});
           return startSucceeds_;
         },
@@ -115,16 +116,46 @@ TEST_F(FileManagerBusTest, WithoutAnAnsweringFileManagerTheFolderOpens) {
 
 TEST(FreedesktopLauncherTest, FilesAndPagesGoToTheOpenerAsOneArgument) {
   std::vector<Start> starts;
+  std::vector<ProgramEnded> watchers;
+  bool startable = false;
   FreedesktopLauncher launcher(
-      [&starts](const std::string& program, const std::vector<std::string>& arguments) {
+      [&](const std::string& program, const std::vector<std::string>& arguments,
+          ProgramEnded ended) {
         starts.push_back({program, arguments});
-        return false;  // an opener that cannot start changes nothing
+        watchers.push_back(std::move(ended));
+        return startable;
       },
       "unix:path=/nonexistent", std::chrono::milliseconds(100));
+  std::vector<std::pair<std::string, std::string>> failures;
+  launcher.SetFailureHandler([&failures](const std::string& target, const std::string& reason) {
+    failures.emplace_back(target, reason);
+  });
+  // An opener that cannot start is told at once.
   launcher.OpenFile("/d/-x \xfe.txt");
   launcher.OpenUrl("https://korvexsoft.example");
   EXPECT_EQ(starts, (std::vector<Start>{{"xdg-open", {"/d/-x \xfe.txt"}},
                                         {"xdg-open", {"https://korvexsoft.example"}}}));
+  EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{
+                          {"/d/-x \xfe.txt", "xdg-open could not be started"},
+                          {"https://korvexsoft.example", "xdg-open could not be started"}}));
+  // One that starts and ends: only a failure status is told, with its reason.
+  startable = true;
+  failures.clear();
+  launcher.OpenFile("/d/a.txt");
+  ASSERT_EQ(watchers.size(), 3u);
+  watchers.back()(0);
+  EXPECT_TRUE(failures.empty());
+  watchers.back()(2);
+  EXPECT_EQ(
+      failures,
+      (std::vector<std::pair<std::string, std::string>>{{"/d/a.txt", "the file does not exist"}}));
+}
+
+TEST(OpenerFailureReasonTest, NamesTheDocumentedStatusesAndShowsOthers) {
+  EXPECT_EQ(OpenerFailureReason(2), "the file does not exist");
+  EXPECT_EQ(OpenerFailureReason(3), "no application is set up to open it");
+  EXPECT_EQ(OpenerFailureReason(4), "the application could not open it");
+  EXPECT_EQ(OpenerFailureReason(127), "xdg-open ended with status 127");
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ std::string UriPathBytes(const std::string& uri) {
 class HostileInputTest : public MainWindowTest {
  protected:
   void TearDown() override {
+    // Put back what a test replaced, also after a failed assertion.
+    FolderSourceFactory = MakeFolderSource;
     FoundFiles.clear();
     MainWindowTest::TearDown();
   }
@@ -456,7 +458,7 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
     EXPECT_EQ(drag->text().toStdString(), folder + name) << row;
   }
   std::ostringstream csv;
-  WriteGridCsv(grid, csv);
+  WriteGridCsv(grid, csv, ".");
   EXPECT_NE(csv.str().find(deep), std::string::npos);
   EXPECT_NE(csv.str().find(wide), std::string::npos);
 }
@@ -527,7 +529,6 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
     EXPECT_TRUE(boxes_.errors.empty());
     form_.reset();
   }
-  FolderSourceFactory = MakeFolderSource;
 }
 
 }  // namespace

@@ -41,9 +41,11 @@ class RecordingMessageBoxes : public MessageBoxes {
     errors.push_back(text);
     return answerOk;
   }
+  void ShowNotice(const QString& text) override { notices.push_back(text); }
 
   std::vector<QString> messages;
   std::vector<QString> errors;
+  std::vector<QString> notices;
   bool answerOk = true;
 };
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -75,6 +76,7 @@ class ResultActionsTest : public MainWindowTest {
 
   void TearDown() override {
     TForm1::AskCsvFileName = savedDialog_;
+    ProgramSeparators = savedSeparators_;
     MainWindowTest::TearDown();
   }
 
@@ -165,6 +167,7 @@ class ResultActionsTest : public MainWindowTest {
   QString csvAnswer_;
   std::vector<QWidget*> dialogParents_;
   std::function<QString(QWidget*)> savedDialog_;
+  LocaleSeparators savedSeparators_ = ProgramSeparators;
 };
 
 TEST_F(ResultActionsTest, MenuActionsActOnTheirRow) {
@@ -250,7 +253,7 @@ TEST_F(ResultActionsTest, MenuOnlyOnDataCells) {
   const QPoint cell = grid->visualRect(Index(1, 1)).center();
   EXPECT_EQ(MenuShownFor(grid->viewport(), cell),
             (QStringList{"Open", "Show in folder", "Copy path", "Copy name", "Copy folder",
-                         "Save list as CSV..."}));
+                         "Save list as CSV...", "Sort by this column"}));
   QHeaderView* titles = grid->horizontalHeader();
   EXPECT_TRUE(MenuShownFor(titles->viewport(), QPoint(cell.x(), titles->height() / 2)).isEmpty());
   grid->resize(grid->width(), 2000);  // room below the last row
@@ -336,8 +339,24 @@ TEST_F(ResultActionsTest, DraggedRowsCarryFileUrisAndPaths) {
   EXPECT_EQ(model->mimeData({}), nullptr);
 }
 
-TEST_F(ResultActionsTest, SavedCsvReadsBackAsTheTable) {
+TEST_F(ResultActionsTest, SavedCsvReadsBackAsDataThatSpreadsheetsTakeAsIs) {
+  // Names a spreadsheet would run as formulas; a file removed and one replaced by a folder
+  // after the search, so the table shows -1 and the date error after "Show all".
+  const char* const formulas[] = {"=SUM(A1).txt", "+1.txt", "-dash.txt", "@at.txt", "\tTab.txt"};
+  for (const char* name : formulas) MakeFile(tree_ / name);
+  MakeFile(tree_ / "gone.txt");
+  MakeFile(tree_ / ".hidden");
+  MakeFile(tree_ / "folder now.txt", "12345");
+  ProgramSeparators.decimal = ",";
+  ProgramSeparators.time = ".";
   TForm1& form = OpenAndSearch();
+  fs::remove(tree_ / "gone.txt");
+  fs::remove(tree_ / "folder now.txt");
+  fs::create_directory(tree_ / "folder now.txt");
+  form.BitBtn18Click();
+  form.StringGrid1HeaderClick(true, 3);  // titles with an arrow: "Size, b ▼"
+  ASSERT_EQ(Cell(3, 0), QString::fromUtf8("Size, b \u25BC"));
+
   const fs::path csv = root_ / "list.csv";
   std::ofstream(csv) << "old content that must go, longer than nothing";
   csvAnswer_ = QString::fromStdString(csv.string());
@@ -349,36 +368,87 @@ TEST_F(ResultActionsTest, SavedCsvReadsBackAsTheTable) {
   const StringGrid& grid = form.ResultGrid;
   const std::vector<std::vector<std::string>> rows = ReadCsvWithPython(csv);
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(grid.RowCount()));
-  for (int col = 0; col < 8; ++col) EXPECT_EQ(rows[0][col], Cell(col, 0).toStdString()) << col;
-  for (int row = 1; row < grid.RowCount(); ++row) {
-    for (int col = 0; col < 8; ++col) {
-      std::string expected(grid.Cell(col, row));
-      if (col == 3 || col == 4) expected.erase(0, expected.find_first_not_of(' '));
-      EXPECT_EQ(rows[row][col], expected) << row << "," << col;
-    }
-  }
-  // Every name, byte for byte, and sizes without their alignment blanks.
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"N", "File", "Folder", "Size, b", "Size, Mb",
+                                               "Modified", "Extention", "Attributes"}));
+  for (int row = 1; row < grid.RowCount(); ++row) EXPECT_EQ(rows[row][0], std::to_string(row));
+  // Names byte for byte, but never a formula; sizes as plain numbers, the time in one form.
   for (const char* name : kNames) {
     const int row = RowOf(name);
     ASSERT_GT(row, 0) << name;
     EXPECT_EQ(rows[row][1], name);
     EXPECT_EQ(rows[row][2], folder_);
     EXPECT_EQ(rows[row][3], "5");
+    EXPECT_EQ(rows[row][4], "0.000");
   }
+  for (const char* name : formulas) EXPECT_EQ(rows[RowOf(name)][1], std::string("'") + name);
   const int big = RowOf("c.txt");
-  EXPECT_NE(grid.Cell(3, RowOf("a,b.txt")).front(), '5');  // the table shows it right-aligned
   EXPECT_EQ(rows[big][2], folder_ + "sub/");
-  EXPECT_EQ(
-      rows[big][3],
-      std::string(grid.Cell(3, big)).substr(std::string(grid.Cell(3, big)).find_first_not_of(' ')));
+  EXPECT_EQ(rows[big][3], "1234567");
+  EXPECT_EQ(rows[big][4], "1.177");
+  EXPECT_EQ(grid.Cell(4, big).substr(grid.Cell(4, big).find_first_not_of(' ')), "1,177");
+  const std::vector<std::string> gone = rows[RowOf("gone.txt")];
+  EXPECT_EQ(gone[3], "-1");
+  EXPECT_EQ(gone[5], "");
+  const std::vector<std::string> folder = rows[RowOf("folder now.txt")];
+  EXPECT_EQ(folder[3], "0");
+  EXPECT_EQ(folder[5], "");
+  const std::string time(grid.Cell(5, big));  // "yyyy.mm.dd hh.mm.ss" in the table
+  EXPECT_EQ(rows[big][5], time.substr(0, 4) + "-" + time.substr(5, 2) + "-" + time.substr(8, 2) +
+                              " " + time.substr(11, 2) + ":" + time.substr(14, 2) + ":" +
+                              time.substr(17, 2));
+  EXPECT_EQ(rows[RowOf(".hidden")][7], "Hidden");  // no trailing blank
+
+  // A spreadsheet's reading: every size and time parses, no cell of text starts a formula.
+  const std::string check = R"(
+import csv, sys, datetime
+rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8', errors='surrogateescape')))
+for r in rows[1:]:
+    int(r[0]); int(r[3]); float(r[4])
+    if r[5]: datetime.datetime.strptime(r[5], '%Y-%m-%d %H:%M:%S')
+    assert not any(c[:1] in ('=', '+', '-', '@', '\t', '\r') for c in (r[1], r[2], r[6])), r
+print(len(rows) - 1)
+)";
+  QProcess python;
+  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromStdString(check),
+                                           QString::fromStdString(csv.string())});
+  ASSERT_TRUE(python.waitForFinished(-1));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(python.readAllStandardOutput().trimmed().toInt(), grid.RowCount() - 1);
+
   // Records end in CRLF; a line break inside a quoted name stays as it is.
   const std::string raw = ReadFile(csv);
-  const std::string titleLine = raw.substr(0, raw.find("\r\n"));
-  EXPECT_TRUE(titleLine.starts_with("N,File,")) << titleLine;
-  EXPECT_NE(titleLine.find(",\"Size, "), std::string::npos) << titleLine;
+  EXPECT_TRUE(raw.starts_with("N,File,Folder,\"Size, b\",\"Size, Mb\",Modified,"));
   EXPECT_TRUE(raw.ends_with("\r\n"));
   EXPECT_NE(raw.find("\"line\nbreak.txt\""), std::string::npos);
   EXPECT_NE(raw.find("\"say \"\"hi\"\".txt\""), std::string::npos);
+}
+
+TEST_F(ResultActionsTest, BareNameGetsTheCsvExtensionWhileTheCsvFilterIsChosen) {
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  TForm1::SetUpCsvDialog(dialog);
+  dialog.setDirectory(QString::fromStdString(root_.string()));
+  const QString base = QString::fromStdString(root_.string()) + QStringLiteral("/");
+  struct Case {
+    const char* typed;
+    bool csvFilter;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"list", true, "list.csv"},
+      {"list.txt", true, "list.txt"},
+      {"list.csv", true, "list.csv"},
+      {"list", false, "list"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString filter = dialog.nameFilters()[c.csvFilter ? 0 : 1];
+    dialog.selectNameFilter(filter);
+    emit dialog.filterSelected(filter);
+    dialog.selectFile(QString::fromLatin1(c.typed));
+    ASSERT_EQ(dialog.selectedFiles().size(), 1);
+    EXPECT_EQ(dialog.selectedFiles()[0], base + QString::fromLatin1(c.expected));
+  }
 }
 
 TEST_F(ResultActionsTest, CancelledOrFailedSavesAreNeverSilent) {

@@ -4,12 +4,19 @@
 #include <unistd.h>
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -222,6 +229,167 @@ TEST_F(SortedTableTest, TitleClickNeitherSelectsTheColumnNorMovesTheCurrentCell)
     EXPECT_FALSE(selection->isColumnSelected(col, {})) << "title " << col;
     EXPECT_EQ(selection->selectedIndexes(), selectedBefore) << "title " << col;
   }
+}
+
+// Long folder names and many rows, so the table scrolls both ways at the design size.
+class ScrolledTableTest : public ResultTableTest {
+ protected:
+  void SetUp() override {
+    ResultTableTest::SetUp();
+    const std::string deep = "tree/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+    for (int i = 0; i < 60; ++i) {
+      MakeSizedFile(deep + "/f" + std::to_string(100 + i) + (i % 3 ? ".txt" : ".bin"), i * 37);
+    }
+  }
+};
+
+TEST_F(ScrolledTableTest, SortKeepsTheScrollPositionAndTheCurrentCellsColumn) {
+  TForm1& form = Open();
+  Search(form, (root_ / "tree").string());
+  QApplication::processEvents();
+  QTableView* view = form.StringGrid1;
+  QScrollBar* across = view->horizontalScrollBar();
+  QScrollBar* down = view->verticalScrollBar();
+  ASSERT_GT(across->maximum(), 0);
+  ASSERT_GT(down->maximum(), 0);
+  // Scrolled to the right edge and part way down, the current cell in a column out of sight.
+  view->setCurrentIndex(view->model()->index(30, 1));
+  across->setValue(across->maximum());
+  down->setValue(down->maximum() / 2);
+  const int right = across->value();
+  const int middle = down->value();
+  for (const int col : {7, 6, 7, 5}) {
+    SCOPED_TRACE(col);
+    ClickTitle(form, col);
+    QApplication::processEvents();
+    EXPECT_EQ(SortColumn, col);
+    EXPECT_EQ(across->value(), right);
+    EXPECT_EQ(down->value(), middle);
+    EXPECT_EQ(view->currentIndex().column(), 1);
+    // The clicked title is still in sight.
+    QHeaderView* header = view->horizontalHeader();
+    EXPECT_GE(header->sectionViewportPosition(col), 0);
+    EXPECT_LE(header->sectionViewportPosition(col), header->viewport()->width());
+  }
+}
+
+TEST_F(SortedTableTest, SortByThisColumnInTheMenuIsTheTitleClick) {
+  TForm1& form = OpenWide();
+  QTableView* view = form.StringGrid1;
+  // The same steps by the menu and by title clicks, each from a fresh search.
+  const int steps[] = {1, 1, 2, 3, 5, 5, 6, 7, 3, 3, 2};
+  std::vector<std::vector<std::vector<QString>>> tables[2];
+  std::vector<std::pair<int, int>> states[2];
+  for (const bool byMenu : {true, false}) {
+    Search(form, tree_);
+    for (const int col : steps) {
+      if (byMenu) {
+        view->setCurrentIndex(view->model()->index(1, col));
+        QMenu menu;
+        form.AddSortColumnAction(menu, col);
+        const QList<QAction*> actions = menu.actions();
+        ASSERT_FALSE(actions.isEmpty());
+        ASSERT_EQ(actions.back()->text(), "Sort by this column");
+        actions.back()->trigger();
+      } else {
+        ClickTitle(form, col);
+      }
+      tables[byMenu].push_back(Table());
+      states[byMenu].emplace_back(SortColumn, SortDirection);
+    }
+  }
+  EXPECT_EQ(tables[true], tables[false]);
+  EXPECT_EQ(states[true], states[false]);
+  for (const int col : {0, 4}) {
+    QMenu menu;
+    form.AddSortColumnAction(menu, col);
+    EXPECT_TRUE(menu.actions().isEmpty()) << col;
+  }
+}
+
+TEST_F(SortedTableTest, TheMenuKeyOffersTheSortOfTheCurrentCellsColumn) {
+  TForm1& form = OpenWide();
+  Search(form, tree_);
+  QTableView* view = form.StringGrid1;
+  for (const int col : {3, 4}) {
+    view->setCurrentIndex(view->model()->index(0, col));
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        for (QAction* action : popup->actions()) texts.push_back(action->text());
+        popup->close();
+      }
+    });
+    const QPoint centre = view->visualRect(view->currentIndex()).center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, view->mapToGlobal(centre));
+    QApplication::sendEvent(view, &request);
+    QApplication::processEvents();
+    EXPECT_EQ(texts.contains("Sort by this column"), col == 3) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Open"));
+  }
+}
+
+TEST_F(ScrolledTableTest, OnlyACellWhoseTextIsCutShowsItWholeAsATooltip) {
+  MakeFile("tree/short.txt");
+  TForm1& form = Open();
+  Search(form, (root_ / "tree").string());
+  QTableView* view = form.StringGrid1;
+  const std::string longFolder =
+      (root_ / "tree").string() + "/" + std::string(60, 'd') + "/" + std::string(60, 'e') + "/";
+  view->setColumnWidth(2, 200);  // the long folders no longer fit
+  QApplication::processEvents();
+  struct Case {
+    int col;
+    QString name;     // the row's file
+    QString tooltip;  // empty: none
+  };
+  const Case cases[] = {
+      {2, "f100.bin", QString::fromStdString(longFolder)},
+      {1, "f100.bin", {}},
+      {1, "short.txt", {}},
+      {6, "f101.txt", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.col);
+    int row = 0;
+    while (row < view->model()->rowCount() && Cell(1, row + 1) != c.name) ++row;
+    ASSERT_LT(row, view->model()->rowCount());
+    const QModelIndex cell = view->model()->index(row, c.col);
+    view->scrollTo(cell);
+    const QPoint at = view->visualRect(cell).center();
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_EQ(QToolTip::isVisible(), !c.tooltip.isEmpty());
+    if (!c.tooltip.isEmpty()) EXPECT_EQ(QToolTip::text(), c.tooltip);
+  }
+  QToolTip::hideText();
+}
+
+// A found file replaced by a folder before "Show all" or "Filter": no size and the date
+// error, as a folder entry gives them; its other cells as read.
+TEST_F(ResultTableTest, FileReplacedByAFolderShowsZeroBytesAndTheDateError) {
+  MakeSizedFile("tree/was a file.txt", 5000);
+  MakeSizedFile("tree/stays.txt", 7);
+  TForm1& form = OpenWide();
+  Search(form, (root_ / "tree").string());
+  fs::remove(root_ / "tree/was a file.txt");
+  fs::create_directory(root_ / "tree/was a file.txt");
+  ASSERT_EQ(chmod((root_ / "tree/was a file.txt").c_str(), 0555), 0);
+  for (QPushButton* button : {form.BitBtn18, form.BitBtn17}) {
+    form.CheckBox2->setChecked(true);  // "Use filter": both buttons enabled, no condition set
+    button->click();
+    int row = 1;
+    while (row <= form.StringGrid1->model()->rowCount() && Cell(1, row) != "was a file.txt") ++row;
+    ASSERT_LE(row, form.StringGrid1->model()->rowCount());
+    EXPECT_EQ(TrimLeadingBlanks(Cell(3, row)), "0");
+    EXPECT_EQ(TrimLeadingBlanks(Cell(4, row)), "0.000");
+    EXPECT_EQ(Cell(5, row), QString::fromUtf8(kTimeErrorText.data()));
+    EXPECT_EQ(Cell(6, row), ".txt");
+    EXPECT_EQ(Cell(7, row), "ReadOnly ");
+  }
+  ASSERT_EQ(chmod((root_ / "tree/was a file.txt").c_str(), 0755), 0);
 }
 
 TEST_F(MainWindowTest, TabMovesTheFocusOutOfTheGrid) {

@@ -1,7 +1,6 @@
 // "Start search" with the walk on its own thread: painting and counting during the walk,
 // Escape, dropped input, closing during a run, and the mask error that changes nothing.
 #include <QApplication>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -67,7 +66,11 @@ TEST_F(SearchThreadTest, WindowPaintsAndCountsDuringTheWalkAndEscapeKeepsWhatWas
   });
   EXPECT_TRUE(searching);
   EXPECT_GT(paints, 0);
-  EXPECT_GT(countShown.toInt(), 0) << countShown.toStdString();
+  // The running count and how to stop it; at the end the label's usual text.
+  EXPECT_TRUE(countShown.endsWith(" found, Esc stops")) << countShown.toStdString();
+  EXPECT_GT(countShown.section(QLatin1Char(' '), 0, 0).toInt(), 0) << countShown.toStdString();
+  EXPECT_EQ(countShown.toStdString(),
+            RunningCountLabelText(countShown.section(QLatin1Char(' '), 0, 0).toULongLong()));
   // Stopped early: some files, not all, and the run finished its steps with them.
   EXPECT_GT(FoundFiles.size(), 0u);
   EXPECT_LT(FoundFiles.size(), static_cast<std::size_t>(tree_->folders));
@@ -144,7 +147,10 @@ TEST_F(SearchThreadTest, ClosingDuringARunReturnsAtOnce) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(MainWindowTest, TreeChangedDuringAWindowSearchStillShowsEveryStableFileOnce) {
+// A window search on a real tree (`make tsan` runs the SearchThread tests).
+class SearchThreadRealTreeTest : public MainWindowTest {};
+
+TEST_F(SearchThreadRealTreeTest, TreeChangedDuringAWindowSearchStillShowsEveryStableFileOnce) {
   // Stable files in a few folders; another thread creates and deletes files and folders among
   // them and in a folder of their own while the window searches again and again.
   std::set<std::string> stable;
@@ -193,19 +199,6 @@ TEST_F(MainWindowTest, TreeChangedDuringAWindowSearchStillShowsEveryStableFileOn
     ASSERT_EQ(form.StringGrid1->model()->rowCount(), static_cast<int>(FoundFiles.size()));
   }
   churn.join();
-}
-
-TEST(QtMessageBoxesTest, EscapeInTheStandardErrorBoxMeansOk) {
-  SetMessageBoxes(nullptr);
-  bool answered = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr);
-    answered = true;
-    QTest::keyClick(box, Qt::Key_Escape);
-  });
-  EXPECT_TRUE(Messages().ShowStandardError(QStringLiteral("Broken.")));
-  EXPECT_TRUE(answered);
 }
 
 }  // namespace

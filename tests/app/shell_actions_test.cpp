@@ -4,9 +4,12 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTest>
+#include <chrono>
 
 #include "main_window_fixture.h"
 #include "recording_launcher.h"
+#include "shell/freedesktop_launcher.h"
 
 namespace quarn {
 namespace {
@@ -161,6 +164,54 @@ TEST_F(ShellActionsTest, FileManagerErrorsAreShownAndTheFlagIsCleared) {
             (std::vector<QString>{"LaunchError. no file manager", "LaunchError. no file manager"}));
   EXPECT_FALSE(GridDoubleClicked);
   EXPECT_EQ(launcher_.launches.size(), 2u);
+}
+
+// The real launcher with a fake opener first in PATH: a script "xdg-open" that ends with a
+// given status. A failure is shown in a notice naming the target and the reason; success
+// shows nothing. Nothing waits for the opener on the window's thread.
+TEST_F(ShellActionsTest, AFailingOpenerIsShownWithTheTargetAndTheReason) {
+  TForm1& form = Open();
+  Search(form, tree_.string());
+  const std::filesystem::path bin = root_ / "bin";
+  std::filesystem::create_directories(bin);
+  const std::string savedPath = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+  FreedesktopLauncher opener(StartDetached, std::string(), std::chrono::milliseconds(100));
+  Launcher* const recording = SetLauncher(&opener);
+  const std::string file = tree_.string() + "/" + kNames[0];
+  struct Case {
+    int status;
+    std::vector<QString> notices;
+  };
+  const Case cases[] = {
+      {3,
+       {QString::fromStdString("Cannot open " + file + ": no application is set up to open it"),
+        "Cannot open https://korvexsoft.example/quarnfilesearch: no application is set up to "
+        "open it"}},
+      {4,
+       {QString::fromStdString("Cannot open " + file + ": the application could not open it"),
+        "Cannot open https://korvexsoft.example/quarnfilesearch: the application could not "
+        "open it"}},
+      {0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    boxes_.notices.clear();
+    MakeFile(bin / "xdg-open", "#!/bin/sh\nexit " + std::to_string(c.status) + "\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    SetCurrentRow(RowOf(kNames[0]));
+    form.Button6->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.notices.size() >= 1; }, 10000) ||
+                c.notices.empty());
+    form.BitBtn15->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.notices.size() >= 2; }, 10000) ||
+                c.notices.empty());
+    if (c.notices.empty()) QTest::qWait(300);  // time enough for a notice that should not come
+    EXPECT_EQ(boxes_.notices, c.notices);
+  }
+  EXPECT_TRUE(boxes_.messages.empty());
+  SetLauncher(recording);
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(ShellActionsTest, PageButtonOpensTheProductPage) {

@@ -39,8 +39,10 @@ void FillTable(StringGrid& grid) {
                                 "Size, Mb", "Modified", "Extention", "Attributes \xe2\x96\xb2"};
   for (int col = 0; col < 8; ++col) grid.SetCell(col, 0, titles[col]);
   grid.SetRowCount(3);
-  const char* const first[] = {"1", "a,b.txt", "/t/", "     12", " 0.00001", "2024", ".txt", ""};
-  const char* const second[] = {"2", "q\"\n.x", "/t/", "1 234 567", "1.18", "2024", ".x", "  ro"};
+  const char* const first[] = {
+      "1", "a,b.txt", "/t/", "     12", " 0.00001", "2024.01.02 03:04:05", ".txt", ""};
+  const char* const second[] = {
+      "2", "q\"\n.x", "/t/", "1 234 567", "1.18", "1601.12.31 23::59::58", ".x", "  ro"};
   for (int col = 0; col < 8; ++col) {
     grid.SetCell(col, 1, first[col]);
     grid.SetCell(col, 2, second[col]);
@@ -60,24 +62,70 @@ TEST(CsvExportTest, OnlyTheSizeColumnsLoseTheirLeadingBlanks) {
   EXPECT_EQ(ExportedCellText(grid, 4, 2), "");
 }
 
+TEST(CsvExportTest, CellsAreWrittenAsDataNotAsTheScreenShowsThem) {
+  StringGrid grid(8);
+  FillTable(grid);
+  grid.SetRowCount(4);
+  const char* const third[] = {
+      "3", "=1+2", "-x/", "-1", "-0,000", "Error to get file date", "@x", "Hidden ReadOnly "};
+  for (int col = 0; col < 8; ++col) grid.SetCell(col, 3, third[col]);
+  struct Case {
+    int col;
+    int row;
+    std::string_view decimal;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {7, 0, ".", "Attributes"},  // the sort arrow is the screen's
+      {3, 0, ".", "Size, b"},
+      {3, 1, ".", "12"},
+      {3, 2, ".", "1234567"},  // no group blanks
+      {3, 3, ".", "-1"},
+      {4, 1, ".", "0.00001"},
+      {4, 2, ",", "1.18"},  // a point where the locale has it already
+      {4, 3, ",", "-0.000"},
+      {5, 1, ".", "2024-01-02 03:04:05"},
+      {5, 2, ".", "1601-12-31 23:59:58"},  // the locale's time separator, any length
+      {5, 3, ".", ""},
+      {7, 1, ".", ""},
+      {7, 2, ".", "  ro"},  // only the trailing blank goes
+      {7, 3, ".", "Hidden ReadOnly"},
+      {1, 1, ".", "a,b.txt"},
+      {1, 3, ".", "'=1+2"},
+      {2, 3, ".", "'-x/"},
+      {6, 3, ".", "'@x"},
+      {0, 3, ".", "3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CsvCellText(grid, c.col, c.row, c.decimal), c.expected) << c.col << "," << c.row;
+  }
+  for (const char* start : {"+", "-", "=", "@", "\t", "\r"}) {
+    grid.SetCell(1, 1, std::string(start) + "name");
+    EXPECT_EQ(CsvCellText(grid, 1, 1, "."), std::string("'") + start + "name");
+  }
+  for (const char* plain : {"name", " =blank first", "'quoted", "#hash", ""}) {
+    grid.SetCell(1, 1, plain);
+    EXPECT_EQ(CsvCellText(grid, 1, 1, "."), plain);
+  }
+}
+
 TEST(CsvExportTest, GridIsWrittenTitleRowFirstWithCrlfLineEnds) {
   StringGrid grid(8);
   FillTable(grid);
   std::ostringstream out;
-  WriteGridCsv(grid, out);
+  WriteGridCsv(grid, out, ".");
   EXPECT_EQ(out.str(),
-            "N,File,Folder,\"Size, b\",\"Size, Mb\",Modified,Extention,Attributes \xe2\x96\xb2\r\n"
-            "1,\"a,b.txt\",/t/,12,0.00001,2024,.txt,\r\n"
-            "2,\"q\"\"\n.x\",/t/,1 234 567,1.18,2024,.x,  ro\r\n");
+            "N,File,Folder,\"Size, b\",\"Size, Mb\",Modified,Extention,Attributes\r\n"
+            "1,\"a,b.txt\",/t/,12,0.00001,2024-01-02 03:04:05,.txt,\r\n"
+            "2,\"q\"\"\n.x\",/t/,1234567,1.18,1601-12-31 23:59:58,.x,  ro\r\n");
 }
 
 TEST(CsvExportTest, TitleRowAloneWhenThereAreNoDataRows) {
-  StringGrid grid(3);
-  grid.SetCell(0, 0, "N");
-  grid.SetCell(2, 0, "Folder");
+  StringGrid grid(8);
+  grid.SetCell(2, 0, "Folder \xe2\x96\xb2");
   std::ostringstream out;
-  WriteGridCsv(grid, out);
-  EXPECT_EQ(out.str(), "N,,Folder\r\n");
+  WriteGridCsv(grid, out, ",");
+  EXPECT_EQ(out.str(), "N,File,Folder,\"Size, b\",\"Size, Mb\",Modified,Extention,Attributes\r\n");
 }
 
 }  // namespace

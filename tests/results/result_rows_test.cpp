@@ -137,5 +137,12 @@ TEST(CountLabelTextTest, FoundAndWritten) {
   EXPECT_EQ(CountLabelText(125, 125), "125            in grid: 125");
 }
 
+TEST(CountLabelTextTest, RunningCountIsGroupedAndSaysHowToStop) {
+  EXPECT_EQ(RunningCountLabelText(0), "0 found, Esc stops");
+  EXPECT_EQ(RunningCountLabelText(999), "999 found, Esc stops");
+  EXPECT_EQ(RunningCountLabelText(95795), "95 795 found, Esc stops");
+  EXPECT_EQ(RunningCountLabelText(1234567), "1 234 567 found, Esc stops");
+}
+
 }  // namespace
 }  // namespace quarn

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "common/temp_folder.h"
@@ -74,6 +75,18 @@ TEST(StartDetachedTest, PassesArgumentsUnchangedAndReportsAMissingProgram) {
   EXPECT_FALSE(StartDetached("quarn-no-such-program", {"x"}));
   EXPECT_FALSE(StartDetached(temp.Path() + "/missing", {}));
   EXPECT_FALSE(StartDetached("", {}));
+}
+
+// The exit status reaches the caller from a thread of its own; the caller never waits.
+TEST(StartDetachedTest, TellsTheExitStatusWhenTheProgramEnds) {
+  for (const int expected : {0, 3, 4}) {
+    std::promise<int> status;
+    std::future<int> told = status.get_future();
+    ASSERT_TRUE(StartDetached("sh", {"-c", "exit " + std::to_string(expected)},
+                              [&status](int exitStatus) { status.set_value(exitStatus); }));
+    ASSERT_EQ(told.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(told.get(), expected);
+  }
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ struct FactsCase {
   bool readOnly;
   bool special;
   std::int64_t size;
+  bool timeOk;
 };
 
 TEST(PosixFileFactsTest, ReadAndFactsAtAgree) {
@@ -124,11 +125,15 @@ TEST(PosixFileFactsTest, ReadAndFactsAtAgree) {
   temp.Folder("folder");
   temp.Link("plain.txt", "link.txt");
   temp.Link("missing", "dangling");
+  temp.Folder("locked-folder");
+  chmod((temp / "locked-folder").c_str(), 0555);
+  // A folder (a found file replaced by one) has no size and no file date, as a folder entry.
   const FactsCase kCases[] = {
-      {"plain.txt", true, false, false, 5},  {"locked.txt", true, true, false, 3},
-      {"exec-only", true, true, false, 0},   {"pipe", true, false, true, 0},
-      {"folder", true, false, false, -2},    {"link.txt", true, false, false, 5},
-      {"dangling", false, false, false, -1}, {"missing", false, false, false, -1},
+      {"plain.txt", true, false, false, 5, true},  {"locked.txt", true, true, false, 3, true},
+      {"exec-only", true, true, false, 0, true},   {"pipe", true, false, true, 0, true},
+      {"folder", true, false, false, 0, false},    {"locked-folder", true, true, false, 0, false},
+      {"link.txt", true, false, false, 5, true},   {"dangling", false, false, false, -1, false},
+      {"missing", false, false, false, -1, false},
   };
   PosixFileFacts byPath;
   PosixFolderSource source;
@@ -139,10 +144,8 @@ TEST(PosixFileFactsTest, ReadAndFactsAtAgree) {
       EXPECT_EQ(facts.found, c.found) << c.name;
       EXPECT_EQ(facts.readOnly, c.readOnly) << c.name;
       EXPECT_EQ(facts.special, c.special) << c.name;
-      if (c.size != -2) {  // -2: a folder, whose size depends on the file system
-        EXPECT_EQ(facts.size, c.size) << c.name;
-      }
-      EXPECT_EQ(facts.timeOk, c.found) << c.name;
+      EXPECT_EQ(facts.size, c.size) << c.name;
+      EXPECT_EQ(facts.timeOk, c.timeOk) << c.name;
     }
   }
   source.Close(folder);

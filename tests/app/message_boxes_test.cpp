@@ -1,0 +1,64 @@
+// The Qt message boxes themselves (not the recorder the window tests use): Escape in the
+// standard error box, and a long message wrapped to fit the screen.
+#include "app/message_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "results/result_filter.h"
+
+namespace quarn {
+namespace {
+
+TEST(QtMessageBoxesTest, EscapeInTheStandardErrorBoxMeansOk) {
+  SetMessageBoxes(nullptr);
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    answered = true;
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(Messages().ShowStandardError(QStringLiteral("Broken.")));
+  EXPECT_TRUE(answered);
+}
+
+TEST(QtMessageBoxesTest, LongMessageIsWrappedWholeInsideTheScreen) {
+  SetMessageBoxes(nullptr);
+  const QString value = QString(300, QLatin1Char('7')) + QStringLiteral("x") + QString(60, '9');
+  const QString short_ = QStringLiteral("Short text.");
+  for (const QString& text :
+       {QString::fromStdString(InvalidFloatMessage(value.toStdString())), short_}) {
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      checked = true;
+      const QRect screen = box->screen()->availableGeometry();
+      EXPECT_LE(box->frameGeometry().width(), screen.width());
+      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      ASSERT_NE(label, nullptr);
+      // Every character is there, in order; only line breaks were added.
+      QString shown = label->text();
+      EXPECT_EQ(shown.remove(QLatin1Char('\n')), text);
+      const QStringList lines = label->text().split(QLatin1Char('\n'));
+      EXPECT_EQ(lines.size() > 1, text != short_);
+      for (const QString& line : lines) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.size();
+      }
+      EXPECT_GE(label->height(), label->fontMetrics().lineSpacing() * lines.size());
+      box->accept();
+    });
+    Messages().ShowMessage(text);
+    EXPECT_TRUE(checked);
+  }
+}
+
+}  // namespace
+}  // namespace quarn
