@@ -42,8 +42,16 @@ int StringGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return PaintedText(grid_.Cell(index.column(), index.row() + grid_.FixedRows()));
+  if (!index.isValid()) return {};
+  const std::string_view text = grid_.Cell(index.column(), index.row() + grid_.FixedRows());
+  switch (role) {
+    case Qt::DisplayRole:
+      return PaintedText(text);
+    case Qt::ToolTipRole:
+      return Text(text);  // asked only for a cut cell's tooltip: the whole text
+    default:
+      return {};
+  }
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -27,7 +27,7 @@ class StringGridModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   // The cell text (cut to kPaintedCellBytes and ended by "\u2026" when longer) for the display
-  // role; nothing for other roles.
+  // role, the whole text for the tooltip role; nothing for other roles.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;

@@ -96,8 +96,8 @@ class ResultActionsFilter : public QObject {
       const auto* help = static_cast<QHelpEvent*>(event);
       const QModelIndex cell = view->indexAt(help->pos());
       if (cell.isValid() && IsCellTextCut(*view, cell)) {
-        QToolTip::showText(help->globalPos(), cell.data().toString(), view->viewport(),
-                           view->visualRect(cell));
+        QToolTip::showText(help->globalPos(), cell.data(Qt::ToolTipRole).toString(),
+                           view->viewport(), view->visualRect(cell));
       } else {
         QToolTip::hideText();
       }

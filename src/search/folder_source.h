@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "results/file_facts.h"
+#include "search/file_facts.h"
 
 namespace quarn {
 

@@ -419,7 +419,7 @@ TEST_F(HostileInputTest, StormOfTitleClicksKeepsTheRowsWholeAndNumbered) {
 // Folder texts of a megabyte (trees thousands of levels deep): the view is given at most
 // kPaintedCellBytes of a cell to paint (it lays out the whole text it gets at every repaint),
 // cut before a character and ended by "\u2026"; the grid keeps the whole text for the sort, the
-// copied paths and the CSV.
+// tooltip, the copied paths and the CSV.
 TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
   TForm1& form = Open();
   std::string deep = "/";
@@ -454,6 +454,11 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
       EXPECT_LE(cut.size(), kPaintedCellBytes) << row;
       EXPECT_EQ(folder.compare(0, cut.size(), cut), 0) << row;  // whole characters, no U+FFFD
     }
+    // The tooltip of a cut cell shows the whole text.
+    EXPECT_EQ(
+        model->data(model->index(row - 1, kColFolder), Qt::ToolTipRole).toString().toStdString(),
+        folder)
+        << row;
     const std::unique_ptr<QMimeData> drag(model->mimeData({model->index(row - 1, kColFile)}));
     EXPECT_EQ(drag->text().toStdString(), folder + name) << row;
   }
