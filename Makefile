@@ -49,12 +49,13 @@ fuzz: deps-fuzz
 
 # ThreadSanitizer (g++): the core tests (less the single-threaded mask stress, slow under TSan),
 # and of the window tests those of the search thread; Qt is not built with TSan, so
-# tests/tsan.supp mutes reports from inside its libraries.
+# tests/tsan.supp mutes reports from inside its libraries. Thread leaks are not reports here:
+# quarn-find ends at once when its reader goes away, leaving its walk threads unjoined by design.
 tsan: deps-test
 	cmake -S . -B $(TSAN_BUILD) -DQUARN_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target search_tests results_tests shell_tests \
 	  cli_tests app_tests
-	set -e; export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 \
+	set -e; export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_thread_leaks=0 \
 	  suppressions=$(CURDIR)/tests/tsan.supp"; \
 	for t in search_tests results_tests shell_tests cli_tests; do \
 	  echo "$$t (TSan)"; $(TSAN_BUILD)/tests/$$t --gtest_brief=1 --gtest_filter='-MaskStress*'; \
