@@ -54,20 +54,23 @@ std::shared_ptr<const GridTextWidth::Table> GridTextWidth::TableFor(const QFont&
 
 GridTextWidth::GridTextWidth(const QFont& font) : metrics_(font), table_(TableFor(font)) {}
 
-int GridTextWidth::operator()(std::string_view text) const {
-  if (table_->usable) {
-    long long sum64 = 0;
-    bool ascii = true;
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < kFirstPrintable || byte > kLastPrintable) {
-        ascii = false;
-        break;
-      }
-      sum64 += table_->advance64[byte];
-    }
-    if (ascii) return RoundedPixels(sum64);
+std::optional<int> GridTextWidth::SumFromTable(const Table& table, std::string_view text) {
+  if (!table.usable) return std::nullopt;
+  long long sum64 = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < kFirstPrintable || byte > kLastPrintable) return std::nullopt;
+    sum64 += table.advance64[byte];
   }
+  return RoundedPixels(sum64);
+}
+
+PartialTextWidth GridTextWidth::TableWidth() const {
+  return [table = table_](std::string_view text) { return SumFromTable(*table, text); };
+}
+
+int GridTextWidth::operator()(std::string_view text) const {
+  if (const std::optional<int> summed = SumFromTable(*table_, text)) return *summed;
   return metrics_.horizontalAdvance(
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }

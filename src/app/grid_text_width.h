@@ -5,7 +5,10 @@
 #include <QFontMetrics>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
+
+#include "results/column_fitting.h"
 
 namespace quarn {
 
@@ -23,12 +26,16 @@ class GridTextWidth {
   int operator()(std::string_view text) const;
   // True when ASCII texts are summed from the table.
   bool FastPathUsable() const { return table_->usable; }
+  // The same widths, for any thread: the texts the table sums, while the others are declined
+  // (Qt measures those on the window's thread only).
+  PartialTextWidth TableWidth() const;
 
  private:
   struct Table {
     std::array<int, 128> advance64{};
     bool usable = false;
   };
+  static std::optional<int> SumFromTable(const Table& table, std::string_view text);
   static std::shared_ptr<const Table> TableFor(const QFont& font);
 
   QFontMetrics metrics_;

@@ -69,6 +69,15 @@ FilterConditions ReadFilterConditions() {
   return conditions;
 }
 
+// The count of found files and rows in the label, and the fitted widths in the view.
+void ShowRowCountAndWidths() {
+  TForm1& form = *Form1;
+  const int written = form.ResultGrid.RowCount() - form.ResultGrid.FixedRows();
+  form.Label14->setText(QString::fromStdString(CountLabelText(FoundFiles.size(), written)));
+  FitLabelToText(form.Label14);
+  form.ApplyColumnWidths();
+}
+
 }  // namespace
 
 void FitLabelToText(QLabel* label) {
@@ -105,17 +114,21 @@ void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts)
     searchFacts = &readFacts;
   }
   const GridTextWidth width(form.StringGrid1->font());
-  int written = 0;
   form.ChangeResultRows([&] {
-    written = FillRows(
+    FillRows(
         form.ResultGrid, FoundFiles, [searchFacts](std::size_t i) { return (*searchFacts)[i]; },
         ProgramSeparators.View(), filter);
     readFacts = {};
     FitAndAlignColumns(form.ResultGrid, std::cref(width));
   });
-  form.Label14->setText(QString::fromStdString(CountLabelText(FoundFiles.size(), written)));
-  FitLabelToText(form.Label14);
-  form.ApplyColumnWidths();
+  ShowRowCountAndWidths();
+}
+
+void ShowSearchRows(ResultRowsBuilder& rows) {
+  TForm1& form = *Form1;
+  const GridTextWidth width(form.StringGrid1->font());
+  form.ChangeResultRows([&] { rows.MoveFittedRowsInto(form.ResultGrid, std::cref(width)); });
+  ShowRowCountAndWidths();
 }
 
 void ResetColumnTitles() {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -24,6 +25,7 @@
 
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
+#include "app/grid_text_width.h"
 #include "app/message_boxes.h"
 #include "app/unit1_inputs.h"
 #include "app/unit1_internal.h"
@@ -44,6 +46,8 @@ std::function<void()> EndProgramWhileWalking = [] {
 
 // Everything the walk thread touches: its own sources and inputs, the result, the stop flag
 // and the running count. Shared, so that a walk left behind by a closed window stays valid.
+// The table's rows are made on the walk's thread as the files come (ResultRowsBuilder), so the
+// window only swaps them in at the end.
 struct SearchJob {
   std::unique_ptr<FolderSource> folders;
   std::string baseFolder;
@@ -53,7 +57,9 @@ struct SearchJob {
   WalkStop stop;
   std::atomic<std::size_t> found{0};
   std::atomic<bool> done{false};
-  FoundFilesWithFacts result;
+  LocaleSeparators separators;  // the rows' texts view these
+  PathList paths;
+  std::unique_ptr<ResultRowsBuilder> rows;
   std::exception_ptr error;
   // The window that hears of the end; cleared (under the mutex) when it leaves the run.
   std::mutex windowMutex;
@@ -61,7 +67,8 @@ struct SearchJob {
 
   void Run() {
     try {
-      result = CollectFilesWithFacts(*folders, baseFolder, masks, recurse, &found, &stop, workers);
+      CollectResultRows(*folders, baseFolder, masks, recurse, paths, *rows, &found, &stop,
+                        workers);
     } catch (...) {
       error = std::current_exception();
     }
@@ -192,6 +199,10 @@ void TForm1::BitBtn1Click() {
   // fill after the search needs no second look-up by path.
   job->folders = FolderSourceFactory();
   job->workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  // The texts that the width table cannot sum are measured on this thread at the end.
+  job->separators = ProgramSeparators;
+  job->rows = std::make_unique<ResultRowsBuilder>(
+      job->separators.View(), RowFilter{}, GridTextWidth(StringGrid1->font()).TableWidth());
   job->window = this;
 
   auto run = std::make_shared<SearchRun>();
@@ -239,9 +250,8 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
     }
     return;
   }
-  FoundFiles = std::move(job->result.paths);
-  FillResultGridFrom(true, &job->result.facts);
-  job->result.facts = {};
+  FoundFiles = std::move(job->paths);
+  ShowSearchRows(*job->rows);
   // The previous result's blocks and the walk threads' arenas are free now: without this the
   // process keeps them resident and grows with every search.
   ReturnFreeHeapMemory();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -101,21 +102,24 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
 // prints its rows (without the alignment blanks) or the paths in the sorted order.
 void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
                  const Separators& separators, OutputBuffer& out) {
-  StringGrid grid(kResultColumnCount);
-  {
-    const FoundFilesWithFacts found =
-        CollectFilesWithFacts(*source.folders, request.baseFolder, masks, request.recurse, nullptr,
-                              nullptr, request.threads, source.onError);
-    RowFilter filter;
-    if (request.filtered) {
-      filter = [&](const RowFacts& facts) { return PassesOptions(request, facts); };
-    }
-    FillRows(
-        grid, found.paths, [&](std::size_t i) { return found.facts[i]; }, separators, filter);
+  RowFilter filter;
+  if (request.filtered) {
+    filter = [&](const RowFacts& facts) { return PassesOptions(request, facts); };
   }
+  // The rows and their widths are made as the walk goes; on a terminal a text's width is its
+  // count of characters, which any thread can measure.
+  ResultRowsBuilder rows(separators, filter, [](std::string_view text) {
+    return std::optional<int>(CharacterCount(text));
+  });
+  {
+    PathList paths;
+    CollectResultRows(*source.folders, request.baseFolder, masks, request.recurse, paths, rows,
+                      nullptr, nullptr, request.threads, source.onError);
+  }
+  StringGrid grid(kResultColumnCount);
   grid.SetCell(kColNumber, 0, kColumnTitles[kColNumber]);
   ResetColumnTitles(grid);
-  FitAndAlignColumns(grid, CharacterCount);
+  rows.MoveFittedRowsInto(grid, CharacterCount);
   SortGridByColumn(grid, request.sortColumn, request.descending ? -1 : 1);
 
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {

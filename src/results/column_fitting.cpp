@@ -39,17 +39,45 @@ int StepsNeeded(std::string_view text, int mode, int target, int blankWidth, con
 
 }  // namespace
 
-void FitColumnWidths(StringGrid& grid, const TextWidth& width) {
-  for (int col = 0; col < grid.ColCount(); ++col) {
-    int widest = kLeastTextWidth;
-    int lastWidth = 0;
-    for (int row = 0; row < grid.RowCount(); ++row) {
-      // A text shared with the row above was measured already.
-      if (row == 0 || !grid.SharesText(col, row, row - 1)) lastWidth = width(grid.Cell(col, row));
-      widest = std::max(widest, lastWidth);
+ColumnWidest::ColumnWidest(int columnCount)
+    : widest_(static_cast<std::size_t>(std::max(columnCount, 0)), kLeastTextWidth) {}
+
+void ColumnWidest::MeasureRow(const StringGrid& grid, int row, const PartialTextWidth& width) {
+  const int columns = std::min(grid.ColCount(), static_cast<int>(widest_.size()));
+  for (int col = 0; col < columns; ++col) {
+    // A text shared with the row above was measured already.
+    if (row > grid.FixedRows() && grid.SharesText(col, row, row - 1)) continue;
+    if (const std::optional<int> measured = width(grid.Cell(col, row))) {
+      widest_[static_cast<std::size_t>(col)] =
+          std::max(widest_[static_cast<std::size_t>(col)], *measured);
+    } else {
+      declined_.emplace_back(col, row);
     }
-    grid.SetColWidth(col, widest + kColumnMargin);
   }
+}
+
+void ColumnWidest::Fit(StringGrid& grid, const TextWidth& width) const {
+  std::vector<int> widest = widest_;
+  widest.resize(static_cast<std::size_t>(grid.ColCount()), kLeastTextWidth);
+  for (const auto& [col, row] : declined_) {
+    widest[static_cast<std::size_t>(col)] =
+        std::max(widest[static_cast<std::size_t>(col)], width(grid.Cell(col, row)));
+  }
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    const int title = width(grid.Cell(col, 0));
+    grid.SetColWidth(col, std::max(widest[static_cast<std::size_t>(col)], title) + kColumnMargin);
+  }
+}
+
+void FitColumnWidths(StringGrid& grid, const TextWidth& width) {
+  ColumnWidest widest(grid.ColCount());
+  const PartialTextWidth measure = [&width](std::string_view text) {
+    return std::optional<int>(width(text));
+  };
+  for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
+    widest.MeasureRow(grid, row, measure);
+  }
+  widest.Fit(grid, width);
 }
 
 void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& width) {
@@ -74,9 +102,13 @@ void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& wid
   }
 }
 
+void AlignSizeColumns(StringGrid& grid, const TextWidth& width) {
+  for (const int column : kAlignedColumns) PadColumnCells(grid, column, kPadRight, width);
+}
+
 void FitAndAlignColumns(StringGrid& grid, const TextWidth& width) {
   FitColumnWidths(grid, width);
-  for (const int column : kAlignedColumns) PadColumnCells(grid, column, kPadRight, width);
+  AlignSizeColumns(grid, width);
 }
 
 int CharacterCount(std::string_view text) {

@@ -3,7 +3,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "results/row_texts.h"
 #include "results/string_grid.h"
@@ -13,6 +16,27 @@ namespace quarn {
 // The width of a UTF-8 text as the grid shows it (pixels in the window, characters on a
 // terminal).
 using TextWidth = std::function<int(std::string_view text)>;
+
+// A width that may decline to measure a text (nullopt), e.g. one that only the window's thread
+// can measure; TextWidth measures it later.
+using PartialTextWidth = std::function<std::optional<int>(std::string_view text)>;
+
+// The widest text of each column, measured row by row as the rows are made (a text shared with
+// the row above is not measured again), so that fitting the widths later costs nothing more.
+class ColumnWidest {
+ public:
+  // Nothing measured yet, for a grid of `columnCount` columns.
+  explicit ColumnWidest(int columnCount);
+  // Measures the texts of data row `row` of `grid`; the texts `width` declines are kept for Fit.
+  void MeasureRow(const StringGrid& grid, int row, const PartialTextWidth& width);
+  // Sets every column's width to max(10, its widest text, title included) + 10; `width`
+  // measures the titles and the texts declined before.
+  void Fit(StringGrid& grid, const TextWidth& width) const;
+
+ private:
+  std::vector<int> widest_;
+  std::vector<std::pair<int, int>> declined_;  // (column, row)
+};
 
 // Padding modes of PadColumnCells.
 inline constexpr int kPadCentre = 1;
@@ -28,6 +52,9 @@ void FitColumnWidths(StringGrid& grid, const TextWidth& width);
 // column's width - 10: in front (mode 2) or on both sides (mode 1); other modes add nothing.
 // The result is exactly that of adding one step at a time and measuring after each.
 void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& width);
+
+// Right-aligns the cells of kAlignedColumns to their column's width by leading blanks.
+void AlignSizeColumns(StringGrid& grid, const TextWidth& width);
 
 // Fits every column's width to its texts, then right-aligns the cells of kAlignedColumns: the
 // look of a filled result table.

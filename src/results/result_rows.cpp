@@ -2,6 +2,8 @@
 #include "results/result_rows.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 #include <thread>
 
 #include "results/row_texts.h"
@@ -9,30 +11,57 @@
 
 namespace quarn {
 
-void AddResultRow(StringGrid& grid, const PathList& foundFiles, std::size_t index, int row,
-                  const RowFacts& facts, const Separators& separators) {
-  const auto cells =
-      MakeRowCells(row, foundFiles.Folder(index), foundFiles.Name(index), facts, separators);
-  for (int col = 0; col < kResultColumnCount; ++col) grid.SetCell(col, row, cells[col]);
+ResultRowsBuilder::ResultRowsBuilder(const Separators& separators, RowFilter filter,
+                                     PartialTextWidth width)
+    : separators_(separators),
+      filter_(std::move(filter)),
+      width_(std::move(width)),
+      rows_(kResultColumnCount),
+      widest_(kResultColumnCount) {}
+
+void ResultRowsBuilder::Reserve(std::size_t rows) {
+  rows_.ReserveRows(static_cast<int>(std::min<std::size_t>(rows + 1, INT_MAX)));
+}
+
+bool ResultRowsBuilder::Add(std::string_view folder, std::string_view name,
+                            const FileFacts& facts) {
+  const RowFacts rowFacts = MakeRowFacts(name, facts, separators_);
+  if (filter_ && !filter_(rowFacts)) return false;
+  const int row = rows_.RowCount();
+  rows_.AddRow();
+  const auto cells = MakeRowCells(row, folder, name, rowFacts, separators_);
+  for (int col = 0; col < kResultColumnCount; ++col) rows_.SetCell(col, row, cells[col]);
+  if (width_) widest_.MeasureRow(rows_, row, width_);
+  return true;
+}
+
+void ResultRowsBuilder::MoveRowsInto(StringGrid& grid) {
+  const int currentRow = grid.CurrentRow();
+  grid.TakeDataRows(rows_);
+  if (currentRow < grid.RowCount()) grid.SetCurrentRow(currentRow);
+}
+
+void ResultRowsBuilder::MoveFittedRowsInto(StringGrid& grid, const TextWidth& width) {
+  MoveRowsInto(grid);
+  widest_.Fit(grid, width);
+  widest_ = ColumnWidest(kResultColumnCount);
+  AlignSizeColumns(grid, width);
 }
 
 int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsOf,
              const Separators& separators, const RowFilter& filter) {
-  // Every data row is written anew: dropping the old ones first frees their texts. The current
-  // row stays while it exists.
+  // Every data row is written anew: dropping the old ones first frees their texts.
   const int currentRow = grid.CurrentRow();
   grid.SetRowCount(grid.FixedRows());
-  grid.SetRowCount(static_cast<int>(foundFiles.size()) + grid.FixedRows());
-  grid.SetCurrentRow(currentRow);
-  int nextRow = 1;
+  ResultRowsBuilder rows(separators, filter);
+  rows.Reserve(foundFiles.size());
   for (std::size_t i = 0; i < foundFiles.size(); ++i) {
-    const RowFacts rowFacts = MakeRowFacts(foundFiles.Name(i), factsOf(i), separators);
-    if (filter && !filter(rowFacts)) continue;
-    AddResultRow(grid, foundFiles, i, nextRow, rowFacts, separators);
-    ++nextRow;
+    rows.Add(foundFiles.Folder(i), foundFiles.Name(i), factsOf(i));
   }
-  grid.SetRowCount(nextRow);
-  return nextRow - 1;
+  if (filter) rows.ShrinkToFit();
+  rows.MoveRowsInto(grid);
+  if (currentRow < grid.RowCount()) grid.SetCurrentRow(currentRow);
+  return grid.RowCount() - grid.FixedRows();
 }
 
 std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource& source,
@@ -71,6 +100,22 @@ FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, std::string_view
       },
       stop, onError);
   return found;
+}
+
+void CollectResultRows(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
+                       bool recurse, PathList& paths, ResultRowsBuilder& rows,
+                       std::atomic<std::size_t>* foundCount, const WalkStop* stop, int workers,
+                       const WalkErrorSink& onError) {
+  SearchFolderInParallel(
+      source, baseFolder, masks, recurse, workers, true,
+      [&](const FoundFile& file, const FileFacts& facts) {
+        paths.Add(FolderOf(file), file.name);
+        rows.Add(FolderOf(file), file.name, facts);
+        if (foundCount) foundCount->store(paths.size(), std::memory_order_relaxed);
+      },
+      stop, onError);
+  // The rows grew by doubling: what was kept for more is given back here, off the window.
+  rows.ShrinkToFit();
 }
 
 std::string CountLabelText(std::size_t foundCount, int rowsWritten) {

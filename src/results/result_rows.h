@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "results/column_fitting.h"
 #include "results/file_facts.h"
 #include "results/row_texts.h"
 #include "results/string_grid.h"
@@ -23,10 +24,42 @@ using RowFilter = std::function<bool(const RowFacts&)>;
 // The facts of found file `index` (its place in the found files).
 using FactsOf = std::function<FileFacts(std::size_t index)>;
 
-// Writes the eight cells of grid row `row` for found file `index`: `row` as its number, name,
-// folder, the two sizes, time, extension and attributes.
-void AddResultRow(StringGrid& grid, const PathList& foundFiles, std::size_t index, int row,
-                  const RowFacts& facts, const Separators& separators);
+// The data rows of a result table made one found file at a time, in a grid of their own: the
+// eight cells of each row (its number, name, folder, the two sizes, time, extension and
+// attributes) and, when given a width, the widest text of each column. The search makes them
+// on its own thread as the walk reaches each file, so the window only swaps them in.
+class ResultRowsBuilder {
+ public:
+  // Rows of files that `filter` (when set) accepts, texts made with `separators` (which must
+  // outlive the builder); `width` (when set) measures the texts as they are made.
+  ResultRowsBuilder(const Separators& separators, RowFilter filter = {},
+                    PartialTextWidth width = {});
+
+  // Makes room for `rows` data rows.
+  void Reserve(std::size_t rows);
+  // Adds the next row, for the file `name` in `folder` (with its separator), unless the filter
+  // declines it; true when the row was added.
+  bool Add(std::string_view folder, std::string_view name, const FileFacts& facts);
+  // Number of rows added.
+  int RowCount() const { return rows_.RowCount() - rows_.FixedRows(); }
+  // Gives back the room kept for rows not made (e.g. after a stop or a filter).
+  void ShrinkToFit() { rows_.ShrinkToFit(); }
+
+  // Moves the rows into `grid` in place of its data rows (its titles stay); the current row
+  // stays while it exists. The builder is left empty.
+  void MoveRowsInto(StringGrid& grid);
+  // MoveRowsInto, then fits every column to its widest text and right-aligns the size columns
+  // (FitAndAlignColumns) with the widths measured on the way; `width` measures the titles and
+  // the texts the builder's width declined.
+  void MoveFittedRowsInto(StringGrid& grid, const TextWidth& width);
+
+ private:
+  Separators separators_;
+  RowFilter filter_;
+  PartialTextWidth width_;
+  StringGrid rows_;
+  ColumnWidest widest_;
+};
 
 // Rebuilds the grid's data rows from `foundFiles` (all of them, or those `filter` accepts when
 // it is set) and returns the number of rows written. The row count is set once to its largest
@@ -55,6 +88,13 @@ FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, std::string_view
                                           std::atomic<std::size_t>* found = nullptr,
                                           const WalkStop* stop = nullptr, int workers = 1,
                                           const WalkErrorSink& onError = {});
+
+// Walks like CollectFilesWithFacts, adding each found file's path to `paths` and its row to
+// `rows` as the walk reaches it (on the calling thread, while the workers walk on).
+void CollectResultRows(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
+                       bool recurse, PathList& paths, ResultRowsBuilder& rows,
+                       std::atomic<std::size_t>* found = nullptr, const WalkStop* stop = nullptr,
+                       int workers = 1, const WalkErrorSink& onError = {});
 
 // The count label's text, e.g. "125            in grid: 17".
 std::string CountLabelText(std::size_t foundCount, int rowsWritten);

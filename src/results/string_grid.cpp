@@ -187,6 +187,40 @@ void StringGrid::SetRowCount(int rowCount) {
   if (currentRow_ >= rowCount_) currentRow_ = 0;
 }
 
+void StringGrid::AddRow() {
+  ++rowCount_;
+  cells_.resize(cells_.size() + static_cast<std::size_t>(colCount_));
+}
+
+void StringGrid::ReserveRows(int rowCount) {
+  cells_.reserve(static_cast<std::size_t>(std::max(rowCount, 0)) *
+                 static_cast<std::size_t>(colCount_));
+}
+
+void StringGrid::ShrinkToFit() {
+  cells_.shrink_to_fit();
+}
+
+void StringGrid::TakeDataRows(StringGrid& from) {
+  if (from.colCount_ != colCount_) return;
+  std::vector<std::string> titles;
+  for (int col = 0; col < colCount_; ++col) titles.emplace_back(Cell(col, 0));
+  // The old data rows and texts go with `from`'s, dropped right here.
+  std::swap(cells_, from.cells_);
+  std::swap(texts_, from.texts_);
+  rowCount_ = std::max(from.rowCount_, 1);
+  cells_.resize(static_cast<std::size_t>(rowCount_) * static_cast<std::size_t>(colCount_));
+  from.rowCount_ = 1;
+  from.currentRow_ = 0;
+  from.texts_ = std::make_unique<TextStore>(colCount_);
+  std::vector<CellRef>(static_cast<std::size_t>(colCount_)).swap(from.cells_);
+  if (currentRow_ >= rowCount_) currentRow_ = 0;
+  for (int col = 0; col < colCount_; ++col) {
+    RefAt(col, 0) = 0;
+    SetCell(col, 0, titles[col]);
+  }
+}
+
 std::string_view StringGrid::Cell(int col, int row) const {
   if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return {};
   return texts_->View(RefAt(col, row));

@@ -39,6 +39,17 @@ class StringGrid {
   // True when the two cells of `col` refer to one stored text (so their texts are equal).
   bool SharesText(int col, int rowA, int rowB) const;
 
+  // Adds one empty row at the end.
+  void AddRow();
+  // Makes room for `rowCount` rows without adding any.
+  void ReserveRows(int rowCount);
+  // Gives back the room kept for rows beyond the row count.
+  void ShrinkToFit();
+  // Replaces this grid's data rows (and their texts) with those of `from`, which must have as
+  // many columns; this grid keeps its titles and widths, `from` is left with no data row and
+  // no titles.
+  void TakeDataRows(StringGrid& from);
+
   // Puts the data rows in a new order: data row k (grid row FixedRows() + k) takes the row
   // that stood in grid row `order[k]`; `order` is a permutation of the data rows. O(n).
   void PermuteRows(const std::vector<int>& order);
