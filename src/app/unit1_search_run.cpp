@@ -67,8 +67,7 @@ struct SearchJob {
 
   void Run() {
     try {
-      CollectResultRows(*folders, baseFolder, masks, recurse, paths, *rows, &found, &stop,
-                        workers);
+      CollectResultRows(*folders, baseFolder, masks, recurse, paths, *rows, &found, &stop, workers);
     } catch (...) {
       error = std::current_exception();
     }
@@ -201,8 +200,8 @@ void TForm1::BitBtn1Click() {
   job->workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   // The texts that the width table cannot sum are measured on this thread at the end.
   job->separators = ProgramSeparators;
-  job->rows = std::make_unique<ResultRowsBuilder>(
-      job->separators.View(), RowFilter{}, GridTextWidth(StringGrid1->font()).TableWidth());
+  job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), RowFilter{},
+                                                  GridTextWidth(StringGrid1->font()).TableWidth());
   job->window = this;
 
   auto run = std::make_shared<SearchRun>();

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "results/row_texts.h"
 #include "search/walk.h"

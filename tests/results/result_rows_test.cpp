@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "results/column_sort.h"
 
 namespace quarn {
 namespace {
@@ -130,6 +133,89 @@ TEST_F(FillRowsTest, EmptyListLeavesOnlyTheTitleRow) {
   EXPECT_EQ(grid.RowCount(), 1);
   EXPECT_EQ(grid.Cell(kColFile, 0), "File");
   EXPECT_EQ(CountLabelText(0, 0), "0            in grid: 0");
+}
+
+// A proportional width: a blank 3, digits 6, other ASCII 7, any other byte 9.
+int ProportionalWidth(std::string_view text) {
+  int width = 0;
+  for (const char c : text) {
+    width += c == ' '                              ? 3
+             : (c >= '0' && c <= '9')              ? 6
+             : static_cast<unsigned char>(c) < 128 ? 7
+                                                   : 9;
+  }
+  return width;
+}
+
+// Rows made one file at a time, their widths measured on the way (some texts declined and
+// measured at the end), come out exactly as a fill after the walk followed by a fit.
+TEST(ResultRowsBuilderTest, RowsMadeOnTheWayEqualAFillAndFitAfterIt) {
+  PathList files;
+  std::vector<FileFacts> facts;
+  for (int i = 0; i < 3000; ++i) {
+    // A few texts outside ASCII, the widest of their columns, so that declining them counts.
+    std::string folder = "/tree/" + std::string(static_cast<std::size_t>(i / 97 % 13), 'd');
+    std::string name = i % 41 == 0 ? std::string(60, 'w') : "f" + std::to_string(i);
+    for (int k = 0; k < 40; ++k) {
+      if (i % 500 == 7) folder += "\xc3\xa9";
+      if (i == 1234) name += "\xc3\xa9";
+    }
+    folder += "/";
+    name += i % 3 ? ".jpg" : i % 5 ? ".txt" : "";
+    files.Add(folder, name);
+    FileFacts f = Readable(static_cast<std::int64_t>(i) * i * 37 % 5000000, i % 7 == 0);
+    f.found = i % 301 != 5;
+    facts.push_back(f);
+  }
+  const Separators separators{",", "."};
+  const PartialTextWidth allMeasured = [](std::string_view text) {
+    return std::optional<int>(ProportionalWidth(text));
+  };
+  const PartialTextWidth asciiOnly = [](std::string_view text) -> std::optional<int> {
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) >= 128) return std::nullopt;
+    }
+    return ProportionalWidth(text);
+  };
+  const PartialTextWidth noneMeasured = [](std::string_view) { return std::nullopt; };
+  const RowFilter readOnly = [](const RowFacts& row) { return row.readOnly; };
+  struct Case {
+    const char* what;
+    RowFilter filter;
+    const PartialTextWidth* width;
+  };
+  const Case cases[] = {{"every row, every text measured", nullptr, &allMeasured},
+                        {"non-ASCII texts declined", nullptr, &asciiOnly},
+                        {"every text declined", nullptr, &noneMeasured},
+                        {"filtered rows", readOnly, &asciiOnly}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StringGrid expected(kResultColumnCount);
+    StringGrid actual(kResultColumnCount);
+    for (StringGrid* grid : {&expected, &actual}) {
+      ResetColumnTitles(*grid);
+      grid->SetRowCount(3);
+      grid->SetCell(kColFile, 2, "the previous result");
+      grid->SetCurrentRow(2);
+    }
+    FillRows(
+        expected, files, [&](std::size_t i) { return facts[i]; }, separators, c.filter);
+    FitAndAlignColumns(expected, ProportionalWidth);
+
+    ResultRowsBuilder rows(separators, c.filter, *c.width);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      rows.Add(files.Folder(i), files.Name(i), facts[i]);
+    rows.MoveFittedRowsInto(actual, ProportionalWidth);
+
+    ASSERT_EQ(actual.RowCount(), expected.RowCount());
+    EXPECT_EQ(actual.CurrentRow(), 2);
+    for (int col = 0; col < kResultColumnCount; ++col) {
+      EXPECT_EQ(actual.ColWidth(col), expected.ColWidth(col)) << "column " << col;
+      for (int row = 0; row < expected.RowCount(); ++row) {
+        ASSERT_EQ(actual.Cell(col, row), expected.Cell(col, row)) << col << "," << row;
+      }
+    }
+  }
 }
 
 TEST(CountLabelTextTest, FoundAndWritten) {

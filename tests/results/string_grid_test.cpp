@@ -88,5 +88,48 @@ TEST(StringGridTest, EmptyingTheDataRowsKeepsTheTitlesAndFreesTheTexts) {
   EXPECT_EQ(grid.MemoryBytes(), fresh.MemoryBytes());
 }
 
+TEST(StringGridTest, TakenRowsReplaceTheDataRowsAndKeepTheTitles) {
+  StringGrid shown(2);
+  shown.SetCell(0, 0, "File");
+  shown.SetCell(1, 0, "Size");
+  shown.SetColWidth(1, 77);
+  shown.SetRowCount(3);
+  shown.SetCell(0, 2, "old");
+  shown.SetCurrentRow(2);
+
+  StringGrid made(2);
+  for (int row = 1; row <= 4; ++row) {
+    made.AddRow();
+    made.SetCell(0, row, "new " + std::to_string(row));
+    made.SetCell(1, row, "12");  // a small number, stored apart from the pooled texts
+  }
+  shown.TakeDataRows(made);
+
+  EXPECT_EQ(shown.RowCount(), 5);
+  EXPECT_EQ(shown.Cell(0, 0), "File");
+  EXPECT_EQ(shown.Cell(1, 0), "Size");
+  EXPECT_EQ(shown.ColWidth(1), 77);
+  EXPECT_EQ(shown.CurrentRow(), 2);
+  for (int row = 1; row <= 4; ++row) {
+    EXPECT_EQ(shown.Cell(0, row), "new " + std::to_string(row));
+    EXPECT_EQ(shown.Cell(1, row), "12");
+  }
+  // The giver is left empty, and usable again.
+  EXPECT_EQ(made.RowCount(), 1);
+  EXPECT_EQ(made.Cell(0, 0), "");
+  made.AddRow();
+  made.SetCell(0, 1, "again");
+  EXPECT_EQ(made.Cell(0, 1), "again");
+  EXPECT_EQ(shown.Cell(0, 1), "new 1");
+
+  // Fewer rows than the current one: no current row is left pointing past the end.
+  StringGrid one(2);
+  one.AddRow();
+  shown.SetCurrentRow(4);
+  shown.TakeDataRows(one);
+  EXPECT_EQ(shown.RowCount(), 2);
+  EXPECT_EQ(shown.CurrentRow(), 0);
+}
+
 }  // namespace
 }  // namespace quarn
