@@ -12,8 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <utility>
 
 namespace quarn {
 namespace {
@@ -152,6 +156,56 @@ struct StringGrid::TextStore {
   }
 };
 
+StringGrid::CellArray::CellArray(std::size_t size) {
+  resize(size);
+}
+
+StringGrid::CellArray::~CellArray() {
+  std::free(data_);
+}
+
+StringGrid::CellArray::CellArray(CellArray&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+StringGrid::CellArray& StringGrid::CellArray::operator=(CellArray&& other) noexcept {
+  if (this != &other) {
+    std::free(data_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+void StringGrid::CellArray::Reallocate(std::size_t capacity) {
+  if (capacity == 0) {
+    std::free(data_);
+    data_ = nullptr;
+  } else {
+    if (capacity > SIZE_MAX / sizeof(CellRef)) throw std::bad_alloc();
+    void* grown = std::realloc(data_, capacity * sizeof(CellRef));
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<CellRef*>(grown);
+  }
+  capacity_ = capacity;
+}
+
+void StringGrid::CellArray::resize(std::size_t size) {
+  if (size > capacity_) Reallocate(std::max(size, capacity_ + capacity_ / 2));
+  if (size > size_) std::memset(data_ + size_, 0, (size - size_) * sizeof(CellRef));
+  size_ = size;
+}
+
+void StringGrid::CellArray::reserve(std::size_t capacity) {
+  if (capacity > capacity_) Reallocate(capacity);
+}
+
+void StringGrid::CellArray::shrink_to_fit() {
+  if (capacity_ > size_) Reallocate(size_);
+}
+
 StringGrid::StringGrid(int columnCount)
     : colCount_(std::max(columnCount, 0)),
       colWidths_(static_cast<std::size_t>(colCount_), kDefaultColWidth),
@@ -175,8 +229,7 @@ void StringGrid::SetRowCount(int rowCount) {
     std::vector<std::string> titles;
     for (int col = 0; col < colCount_; ++col) titles.emplace_back(Cell(col, 0));
     texts_ = std::make_unique<TextStore>(colCount_);
-    std::vector<CellRef>().swap(cells_);
-    cells_.resize(static_cast<std::size_t>(colCount_));
+    cells_ = CellArray(static_cast<std::size_t>(colCount_));
     rowCount_ = 1;
     for (int col = 0; col < colCount_; ++col) SetCell(col, 0, titles[col]);
   }
@@ -213,7 +266,7 @@ void StringGrid::TakeDataRows(StringGrid& from) {
   from.rowCount_ = 1;
   from.currentRow_ = 0;
   from.texts_ = std::make_unique<TextStore>(colCount_);
-  std::vector<CellRef>(static_cast<std::size_t>(colCount_)).swap(from.cells_);
+  from.cells_ = CellArray(static_cast<std::size_t>(colCount_));
   if (currentRow_ >= rowCount_) currentRow_ = 0;
   for (int col = 0; col < colCount_; ++col) {
     RefAt(col, 0) = 0;

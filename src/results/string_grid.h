@@ -71,6 +71,34 @@ class StringGrid {
   struct TextStore;
   using CellRef = std::uint64_t;
 
+  // The cell references, zero for an empty cell, in one block grown and shrunk by realloc: a
+  // large block moves by remapping its pages rather than by copying them, so rows can be
+  // added one at a time at no more than the cost of writing them.
+  class CellArray {
+   public:
+    explicit CellArray(std::size_t size = 0);
+    ~CellArray();
+    CellArray(CellArray&& other) noexcept;
+    CellArray& operator=(CellArray&& other) noexcept;
+
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    CellRef* begin() { return data_; }
+    CellRef& operator[](std::size_t i) { return data_[i]; }
+    CellRef operator[](std::size_t i) const { return data_[i]; }
+    // New references are zero; room grows by half again when it runs out.
+    void resize(std::size_t size);
+    void reserve(std::size_t capacity);
+    void shrink_to_fit();
+
+   private:
+    void Reallocate(std::size_t capacity);
+
+    CellRef* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+
   CellRef& RefAt(int col, int row);
   CellRef RefAt(int col, int row) const;
 
@@ -78,7 +106,7 @@ class StringGrid {
   int rowCount_ = 1;
   int currentRow_ = 0;
   std::vector<int> colWidths_;
-  std::vector<CellRef> cells_;  // row-major, rowCount_ * colCount_
+  CellArray cells_;  // row-major, rowCount_ * colCount_
   std::unique_ptr<TextStore> texts_;
 };
 
