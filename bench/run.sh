@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Times quarn-find against bfs, fd and find on a large generated tree, hot cache.
-# Usage: bench/run.sh [PATH_TO_QUARN_FIND [PATH_TO_QUARN_GRID_BENCH]]
+# Usage: bench/run.sh [PATH_TO_QUARN_FIND [PATH_TO_QUARN_GRID_BENCH [PATH_TO_QUARN_WINDOW]]]
+# With the window, its "Start search" is also clicked under Xvfb (bench/click_bench.sh).
 # Environment: QUARN_BENCH_TREE (default /var/tmp/quarn-bench/tree), QUARN_BENCH_SIZE (preset
-# for a tree that must be built first: 1m, 100k or 10k; default 1m), QUARN_BENCH_RUNS (5).
+# for a tree that must be built first: 1m, 100k or 10k; default 1m), QUARN_BENCH_RUNS (5),
+# QUARN_BENCH_BASELINE (an earlier quarn-find, timed beside this one with -j 1: one core's
+# figures before and after).
 # Results: bench/out/*.md and *.json, and a summary of medians and ratios on stdout.
 set -euo pipefail
 
@@ -10,6 +13,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
 qf="${1:-$repo/build-bench/src/cli/quarn-find}"
 grid_bench="${2:-$repo/build-bench/quarn-grid-bench}"
+window="${3:-}"
 tree="${QUARN_BENCH_TREE:-/var/tmp/quarn-bench/tree}"
 tree="${tree%/}"
 size="${QUARN_BENCH_SIZE:-1m}"
@@ -55,23 +59,33 @@ bench() {
     --export-markdown "$out/$name.md" --export-json "$out/$name.json" "$@"
 }
 
+baseline="${QUARN_BENCH_BASELINE:-}"
+# quarn-find on one core (-j 1), and the baseline's figures when one is given.
+one_core() {
+  printf '%s\n' "$(quote "$qf" -j 1 "$@")"
+  [ -z "$baseline" ] || printf '%s\n' "$(quote "$baseline" "$@")"
+}
+
 printf_format='%p %s %T@ %m\n'
+mapfile -t one_jpg < <(one_core "$tree" '*.jpg')
+mapfile -t one_all < <(one_core "$tree")
+mapfile -t one_rows < <(one_core --rows "$tree")
 bench walk_jpg \
-  "$(quote "$qf" "$tree" '*.jpg')" \
+  "$(quote "$qf" "$tree" '*.jpg')" "${one_jpg[@]}" \
   "$(quote bfs "$tree" -iname '*.jpg' -type f)" \
   "$(quote bfs -L "$tree" -iname '*.jpg' -type f)" \
   "$(quote fdfind -u -t f -g -i '*.jpg' "$tree")" \
   "$(quote find "$tree" -iname '*.jpg' -type f)"
 
 bench walk_all \
-  "$(quote "$qf" "$tree")" \
+  "$(quote "$qf" "$tree")" "${one_all[@]}" \
   "$(quote bfs "$tree" -type f)" \
   "$(quote bfs -L "$tree" -type f)" \
   "$(quote fdfind -u -t f . "$tree")" \
   "$(quote find "$tree" -type f)"
 
 bench rows \
-  "$(quote "$qf" --rows "$tree")" \
+  "$(quote "$qf" --rows "$tree")" "${one_rows[@]}" \
   "$(quote bfs "$tree" -type f -printf "$printf_format")" \
   "$(quote find "$tree" -type f -printf "$printf_format")"
 
@@ -88,24 +102,28 @@ qf_jpg="$(count0 "$qf" -0 "$tree" '*.jpg')"
 bfs_jpg="$(count0 bfs "$tree" -iname '*.jpg' -type f -print0)"
 bfs_l_jpg="$(count0 bfs -L "$tree" -iname '*.jpg' -type f -print0)"
 
-python3 - "$out" "$manifest" "$qf_jpg" "$bfs_jpg" "$bfs_l_jpg" "$rss_walk" "$rss_rows" <<'EOF'
+python3 - "$out" "$manifest" "$qf_jpg" "$bfs_jpg" "$bfs_l_jpg" "$rss_walk" "$rss_rows" \
+  "$baseline" <<'EOF'
 import json, os, sys
 
-out, manifest_path, qf_jpg, bfs_jpg, bfs_l_jpg, rss_walk, rss_rows = sys.argv[1:]
+out, manifest_path, qf_jpg, bfs_jpg, bfs_l_jpg, rss_walk, rss_rows, baseline = sys.argv[1:]
 manifest = {}
 if os.path.exists(manifest_path):
     manifest = json.load(open(manifest_path, encoding="utf-8"))
 
 def label(command):
     words = command.replace("'", "").split()
+    if baseline and words[0] == baseline:
+        return "baseline " + os.path.basename(words[0])
     tool = os.path.basename(words[0])
     return tool + ("".join(" " + w for w in words[1:] if w.startswith("-") and w != "-type"))
 
-targets = {  # group: [(reference label prefix, largest allowed ratio)]
-    "walk_jpg": [("bfs -iname", 0.8), ("find -iname", 0.4)],
-    "walk_all": [("bfs", 0.8), ("find", 0.4)],
-    "rows": [("bfs -printf", 0.9)],
+targets = {  # group: [(reference label, largest allowed ratio)]
+    "walk_jpg": [("bfs -iname", 0.5), ("fdfind -u -t -g -i", 0.75), ("find -iname", 0.4)],
+    "walk_all": [("bfs", 0.5), ("fdfind -u -t", 0.75), ("find", 0.4)],
+    "rows": [("bfs -printf", 0.6)],
 }
+# One core: quarn-find -j 1 at most 5 % slower than the baseline's walk (when given).
 
 print("\n== Summary (median seconds; ratio = quarn-find / tool)")
 for group in ("walk_jpg", "walk_all", "rows"):
@@ -120,6 +138,12 @@ for group in ("walk_jpg", "walk_all", "rows"):
         ratio = qf_median / ref
         verdict = "met" if ratio <= limit else "MISSED"
         print(f"  target quarn-find <= {limit}x {prefix}: {ratio:.2f}x {verdict}")
+    by_label = dict(medians[1:])
+    one_core = [m for n, m in medians[1:] if n.startswith("quarn-find -j")]
+    if "baseline quarn-find" in by_label and one_core:
+        ratio = one_core[0] / by_label["baseline quarn-find"]
+        verdict = "met" if ratio <= 1.05 else "MISSED"
+        print(f"  target quarn-find -j 1 <= 1.05x baseline: {ratio:.2f}x {verdict}")
 
 print("\nPeak RSS: quarn-find T %s KiB, quarn-find --rows T %s KiB" % (rss_walk, rss_rows))
 
@@ -180,7 +204,15 @@ bfs = float(sys.argv[2])
 search = float(re.search(r"Start search \(walk to table\)\s+([0-9.]+)", text).group(1))
 filt = float(re.search(r"Filter \(>= 1 Mb\)\s+([0-9.]+)", text).group(1))
 show = float(re.search(r"Show all\s+([0-9.]+)", text).group(1))
-print(f"\nStart search {search:.2f} s = {search / bfs:.2f}x bfs -printf ({bfs:.2f} s; target 0.9)")
-print(f"Filter {filt:.2f} s = {filt / bfs:.2f}x, Show all {show:.2f} s = {show / bfs:.2f}x (target 0.8)")
+print(f"\nStart search {search:.2f} s = {search / bfs:.2f}x bfs -printf ({bfs:.2f} s; target 0.7)")
+print(f"Filter {filt:.2f} s = {filt / bfs:.2f}x, Show all {show:.2f} s = {show / bfs:.2f}x (target 0.6)")
 EOF2
+fi
+
+# The window as a user sees it: clicked under Xvfb, click to title back, three runs each
+# followed by bfs -printf.
+if [ -n "$window" ] && [ -x "$window" ]; then
+  echo
+  echo "== window clicked under Xvfb (bench/click_bench.sh)"
+  "$here/click_bench.sh" "$window" "$tree" 3 | tee "$out/click.txt"
 fi

@@ -7,7 +7,7 @@ set -euo pipefail
 build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   fonts-liberation2 xdg-utils)
 test=(libgtest-dev googletest fonts-dejavu-core fonts-liberation2 clang-format dbus-daemon)
-bench=(hyperfine bfs fd-find findutils python3 time)
+bench=(hyperfine bfs fd-find findutils python3 time xvfb xdotool x11-utils)
 # fuzz: clang, its libFuzzer, ASan and UBSan runtimes (libclang-rt-14-dev on Debian 12) and
 # the C++ library headers it compiles against (g++).
 fuzz=(clang libclang-rt-14-dev g++ cmake make)

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Times the window's "Start search" as a user sees it, under Xvfb: from the click on the
+# button to the window title coming back, with bfs -printf timed right after each search (the
+# same facts printed by a peer), and the window's resident memory after each search.
+# Usage: bench/click_bench.sh QUARN_WINDOW_BINARY [TREE [RUNS]]
+# Needs Xvfb, xdotool and xprop (make deps-bench installs them). The display is :99 unless
+# QUARN_BENCH_DISPLAY says otherwise.
+set -euo pipefail
+
+quarn="$1"
+tree="${2:-${QUARN_BENCH_TREE:-/var/tmp/quarn-bench/tree}}"
+runs="${3:-3}"
+display="${QUARN_BENCH_DISPLAY:-:99}"
+
+for tool in Xvfb xdotool xprop bfs; do
+  command -v "$tool" >/dev/null || { echo "click_bench: $tool is missing" >&2; exit 1; }
+done
+
+Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb_pid=$!
+quarn_pid=""
+spy_pid=""
+cleanup() {
+  for pid in $spy_pid $quarn_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+sleep 1
+# No session bus: the window must not reach the desktop's services.
+export DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+
+"$quarn" "$tree" >/dev/null 2>&1 &
+quarn_pid=$!
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --pid "$quarn_pid" --onlyvisible --name Quarn 2>/dev/null | head -1)" || true
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "click_bench: the window did not show" >&2; exit 1; }
+sleep 1
+
+now() { date +%s.%N; }
+resident_kib() { awk '/^VmRSS/ {print $2}' "/proc/$quarn_pid/status"; }
+# "Start search" at its place in the window at the design size.
+click_search() {
+  xdotool mousemove --window "$window" 726 74 click 1
+}
+
+# One search: xprop reports every change of the title as it happens (no polling), so the end
+# is seen when the title stops reading "Searching...".
+search_seconds() {
+  local line start
+  coproc SPY { exec xprop -spy -id "$window" WM_NAME; }
+  spy_pid=$SPY_PID
+  read -r line <&"${SPY[0]}"  # the title as it stands
+  start="$(now)"
+  click_search
+  while read -r line <&"${SPY[0]}"; do
+    case "$line" in *'"Searching..."'*) ;; *) break ;; esac
+  done
+  local end
+  end="$(now)"
+  kill "$spy_pid" 2>/dev/null || true
+  wait "$spy_pid" 2>/dev/null || true
+  spy_pid=""
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+
+echo "window: $quarn, tree: $tree, resident at start $(resident_kib) KiB"
+for run in $(seq "$runs"); do
+  quarn_s="$(search_seconds)"
+  sleep 0.5
+  start="$(now)"
+  bfs "$tree" -type f -printf '%p %s %T@ %m\n' >/dev/null
+  bfs_s="$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')"
+  echo "run $run: Start search $quarn_s s, bfs -printf $bfs_s s," \
+    "ratio $(awk -v q="$quarn_s" -v b="$bfs_s" 'BEGIN { printf "%.2f", q / b }')," \
+    "resident $(resident_kib) KiB"
+done
