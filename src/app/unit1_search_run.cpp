@@ -67,7 +67,8 @@ struct SearchJob {
 
   void Run() {
     try {
-      CollectResultRows(*folders, baseFolder, masks, recurse, paths, *rows, &found, &stop, workers);
+      CollectResultRows(*folders, baseFolder, masks, recurse, &paths, *rows, &found, &stop,
+                        workers);
     } catch (...) {
       error = std::current_exception();
     }

@@ -111,11 +111,8 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
   ResultRowsBuilder rows(separators, filter, [](std::string_view text) {
     return std::optional<int>(CharacterCount(text));
   });
-  {
-    PathList paths;
-    CollectResultRows(*source.folders, request.baseFolder, masks, request.recurse, paths, rows,
-                      nullptr, nullptr, request.threads, source.onError);
-  }
+  CollectResultRows(*source.folders, request.baseFolder, masks, request.recurse, nullptr, rows,
+                    nullptr, nullptr, request.threads, source.onError);
   StringGrid grid(kResultColumnCount);
   grid.SetCell(kColNumber, 0, kColumnTitles[kColNumber]);
   ResetColumnTitles(grid);

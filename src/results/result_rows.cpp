@@ -85,36 +85,21 @@ std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource&
   return facts;
 }
 
-FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, std::string_view baseFolder,
-                                          const MaskList& masks, bool recurse,
-                                          std::atomic<std::size_t>* foundCount,
-                                          const WalkStop* stop, int workers,
-                                          const WalkErrorSink& onError) {
-  FoundFilesWithFacts found;
-  SearchFolderInParallel(
-      source, baseFolder, masks, recurse, workers, true,
-      [&](const FoundFile& file, const FileFacts& facts) {
-        found.paths.Add(FolderOf(file), file.name);
-        found.facts.push_back(facts);
-        if (foundCount) foundCount->store(found.paths.size(), std::memory_order_relaxed);
-      },
-      stop, onError);
-  return found;
-}
-
 void CollectResultRows(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
-                       bool recurse, PathList& paths, ResultRowsBuilder& rows,
+                       bool recurse, PathList* paths, ResultRowsBuilder& rows,
                        std::atomic<std::size_t>* foundCount, const WalkStop* stop, int workers,
                        const WalkErrorSink& onError) {
+  std::size_t found = 0;
   SearchFolderInParallel(
       source, baseFolder, masks, recurse, workers, true,
       [&](const FoundFile& file, const FileFacts& facts) {
-        paths.Add(FolderOf(file), file.name);
+        if (paths) paths->Add(FolderOf(file), file.name);
         rows.Add(FolderOf(file), file.name, facts);
-        if (foundCount) foundCount->store(paths.size(), std::memory_order_relaxed);
+        if (foundCount) foundCount->store(++found, std::memory_order_relaxed);
       },
       stop, onError);
-  // The rows grew by doubling: what was kept for more is given back here, off the window.
+  // The rows' room grew ahead of them: what was kept for more is given back here, off the
+  // window's thread.
   rows.ShrinkToFit();
 }
 

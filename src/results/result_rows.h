@@ -72,27 +72,14 @@ int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsO
 std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource& source,
                                     int threads);
 
-// The found files of a search with the facts of each, read as the walk reaches the file.
-struct FoundFilesWithFacts {
-  PathList paths;
-  std::vector<FileFacts> facts;
-};
-
-// Walks `baseFolder` like SearchFolder and reads each matching file's facts on the way, at its
-// open folder (FolderSource::FactsAt), on `workers` threads (SearchFolderInParallel). With
-// `found` set, the number of files found so far is counted there (for another thread to show);
-// `stop` can end the walk early, keeping what was found; `onError` hears of the folders that
-// could not be opened or read.
-FoundFilesWithFacts CollectFilesWithFacts(FolderSource& source, std::string_view baseFolder,
-                                          const MaskList& masks, bool recurse,
-                                          std::atomic<std::size_t>* found = nullptr,
-                                          const WalkStop* stop = nullptr, int workers = 1,
-                                          const WalkErrorSink& onError = {});
-
-// Walks like CollectFilesWithFacts, adding each found file's path to `paths` and its row to
-// `rows` as the walk reaches it (on the calling thread, while the workers walk on).
+// Walks `baseFolder` like SearchFolder on `workers` threads (SearchFolderInParallel), reading
+// each matching file's facts at its open folder (FolderSource::FactsAt), and adds the file's
+// row to `rows` and (when `paths` is set) its path to `paths` as the walk reaches it (on the
+// calling thread, while the workers walk on). With `found` set, the number of files found so far is
+// counted there (for another thread to show); `stop` can end the walk early, keeping what was
+// found; `onError` hears of the folders that could not be opened or read.
 void CollectResultRows(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
-                       bool recurse, PathList& paths, ResultRowsBuilder& rows,
+                       bool recurse, PathList* paths, ResultRowsBuilder& rows,
                        std::atomic<std::size_t>* found = nullptr, const WalkStop* stop = nullptr,
                        int workers = 1, const WalkErrorSink& onError = {});
 

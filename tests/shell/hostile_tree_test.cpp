@@ -43,10 +43,22 @@ std::vector<std::string> WalkPaths(const std::string& base, const char* masks = 
   return CollectMatchingFiles(*source, base, masks, true).Paths();
 }
 
-// The same walk reading each file's facts on the way.
+// The found files of a walk with the facts of each, read as the walk reaches the file.
+struct FoundFilesWithFacts {
+  PathList paths;
+  std::vector<FileFacts> facts;
+};
+
+// The same walk reading each file's facts on the way, at its open folder.
 FoundFilesWithFacts WalkWithFacts(const std::string& base, const char* masks = "") {
   const std::unique_ptr<FolderSource> source = MakeFolderSource();
-  return CollectFilesWithFacts(*source, base, ParseMaskList(masks), true);
+  FoundFilesWithFacts found;
+  SearchFolderInParallel(*source, base, ParseMaskList(masks), true, 1, true,
+                         [&](const FoundFile& file, const FileFacts& facts) {
+                           found.paths.Add(FolderOf(file), file.name);
+                           found.facts.push_back(facts);
+                         });
+  return found;
 }
 
 // The found paths relative to `base` ("!" before a path outside it).
