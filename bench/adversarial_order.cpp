@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   }
   const auto size = static_cast<std::size_t>(count);
   const bool plain = argc > 2;
-  const std::vector<int> ranks =
-      quarn::AdversarialOrder(size, plain ? INT_MAX : quarn::QuickSortDepthLimit(size));
+  const std::vector<int> ranks = quarn::AdversarialOrder(
+      size, plain ? quarn::kNoBudget : quarn::QuickSortComparisonBudget(size));
   for (const int rank : ranks) std::printf("%d\n", rank);
   return 0;
 }

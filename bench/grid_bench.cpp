@@ -98,7 +98,7 @@ void TimeModifiedSorts(TForm1& form, std::size_t rows) {
   std::vector<int> shuffled(rows);
   for (std::size_t i = 0; i < rows; ++i) shuffled[i] = static_cast<int>(i);
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
-  const std::vector<int> crafted = AdversarialOrder(rows, QuickSortDepthLimit(rows));
+  const std::vector<int> crafted = AdversarialOrder(rows, QuickSortComparisonBudget(rows));
   const std::pair<const char*, const std::vector<int>*> kOrders[] = {
       {"sort Modified, shuffled", &shuffled}, {"sort Modified, adversarial", &crafted}};
   for (const auto& [label, ranks] : kOrders) {

@@ -21,6 +21,8 @@
 
 #include "app/directory_edit.h"
 #include "app/float_spin_edit.h"
+#include "app/message_boxes.h"
+#include "app/shell_launcher.h"
 #include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
@@ -168,6 +170,7 @@ TForm1::TForm1() : ResultGrid(kResultColumnCount) {
   Form1 = this;
   // The unit's state starts afresh with its window.
   FoundFiles.clear();
+  FoundFilesOutcome = SearchOutcome();
   DriveButtons.clear();
   GridDoubleClicked = false;
   ResetSortState();
@@ -184,8 +187,14 @@ TForm1::TForm1() : ResultGrid(kResultColumnCount) {
 
   CreateControls();
   FormCreate();
+  // Message boxes and notices carry the product's name, not the program file's.
+  SetMessageBoxTitle(ProductInfo.ProductName);
+  // The time of the click or key that asks for an action goes with it to the desktop.
+  TrackInputTime();
   SetTabOrder();
-  Button1->setFocus();
+  // The focus starts in the mask box, so that a mask typed at once lands there and Return
+  // starts the search (the first place of the tab order is "Close").
+  Edit1->setFocus();
 
   // Restored, the window takes its design size, centred on the screen.
   resize(kDesignSize);

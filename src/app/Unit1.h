@@ -169,8 +169,9 @@ class TForm1 : public QWidget {
   void CopySelectedPaths();
   // "Save list as CSV...": asks for a file and writes the table to it as CSV.
   void SaveResultListAsCsv();
-  // Asks for the file "Save list as CSV..." writes; empty when cancelled. Tests replace it.
-  static std::function<QString(QWidget* parent)> AskCsvFileName;
+  // Asks for the file "Save list as CSV..." writes, offering the name `suggested`; empty when
+  // cancelled. Tests replace it.
+  static std::function<QString(QWidget* parent, const QString& suggested)> AskCsvFileName;
   // Sets up the save dialog of AskCsvFileName: title, filters, ".csv" added to a bare name.
   static void SetUpCsvDialog(QFileDialog& dialog);
 

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -38,7 +39,16 @@ QLabel* MakeLink(QWidget* parent, const char* name, const QString& caption, QPoi
   palette.setColor(QPalette::WindowText, kLinkColour);
   link->setPalette(palette);
   link->setCursor(Qt::PointingHandCursor);
+  // Reached by Tab too; the window underlines it while it has the focus.
+  link->setFocusPolicy(Qt::TabFocus);
   return link;
+}
+
+// Return, keypad Enter or Space, pressed once (not held): what opens a focused link.
+bool IsLinkKey(const QKeyEvent& key) {
+  const bool activates =
+      key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space;
+  return activates && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 void SetUnderlined(QLabel* label, bool underlined) {
@@ -93,6 +103,8 @@ void TForm2::FormCreate() {
   Button1->setGeometry(224, 128, 75, 25);
   Button1->setDefault(true);
   setFocusProxy(Button1);
+  setTabOrder(Button1, Label6);
+  setTabOrder(Label6, Label7);
   connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }
 
@@ -105,12 +117,28 @@ void TForm2::showEvent(QShowEvent* event) {
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   const bool site = watched == Label6;
   if (site || watched == Label7) {
+    QLabel* link = site ? Label6 : Label7;
     switch (event->type()) {
       case QEvent::Enter:
         site ? Label6MouseEnter() : Label7MouseEnter();
         break;
       case QEvent::Leave:
         site ? Label6MouseLeave() : Label7MouseLeave();
+        if (link->hasFocus()) SetUnderlined(link, true);  // the focus stays visible
+        break;
+      case QEvent::FocusIn:
+        SetUnderlined(link, true);
+        break;
+      case QEvent::FocusOut:
+        if (!link->underMouse()) SetUnderlined(link, false);
+        break;
+      case QEvent::KeyPress:
+        if (IsLinkKey(*static_cast<QKeyEvent*>(event))) {
+          if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            site ? Label6Click() : Label7Click();
+          }
+          return true;
+        }
         break;
       case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

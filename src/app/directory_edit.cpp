@@ -24,7 +24,9 @@ DirectoryEdit::DirectoryEdit(QWidget* parent)
   KeepCursorSteadyWhenLong(edit_, edit_);
   button_->setObjectName(QStringLiteral("DirectoryEdit1Button"));
   button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  button_->setFocusPolicy(Qt::NoFocus);
+  // Reached by Tab after the edit; Space (and Return, see the main window's keyboard) opens
+  // the picker.
+  button_->setFocusPolicy(Qt::TabFocus);
   setFocusProxy(edit_);
   connect(button_, &QToolButton::clicked, this, &DirectoryEdit::Browse);
 }
@@ -43,10 +45,15 @@ void DirectoryEdit::resizeEvent(QResizeEvent*) {
   button_->setGeometry(editWidth, 0, kButtonWidth, height());
 }
 
+std::function<QString(QWidget*, const QString&)> DirectoryEdit::PickFolder =
+    [](QWidget* parent, const QString& start) {
+      // QFileDialog hides hidden folders by default.
+      return QFileDialog::getExistingDirectory(parent, QString(), start, QFileDialog::ShowDirsOnly);
+    };
+
 void DirectoryEdit::Browse() {
-  // The picker starts in the folder typed; QFileDialog hides hidden folders by default.
-  const QString folder = QFileDialog::getExistingDirectory(this, QString(), Text().trimmed(),
-                                                           QFileDialog::ShowDirsOnly);
+  // The picker starts in the folder typed.
+  const QString folder = PickFolder(this, Text().trimmed());
   if (!folder.isEmpty()) SetText(folder);
 }
 

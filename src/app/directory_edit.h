@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QToolButton;
@@ -21,6 +22,11 @@ class DirectoryEdit : public QWidget {
   void SetText(const QString& text);
   // The edit part (for focus order and tests).
   QLineEdit* Edit() const { return edit_; }
+  // The browse button (for keyboard handling and tests).
+  QToolButton* BrowseButton() const { return button_; }
+
+  // Asks for a folder, starting in `start`; empty when cancelled. Tests replace it.
+  static std::function<QString(QWidget* parent, const QString& start)> PickFolder;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -37,7 +37,13 @@ QString WrapToWidth(const QString& text, const QFontMetrics& metrics, int width)
   return lines.join(QLatin1Char('\n'));
 }
 
-// Sets up `box` with the program's name as its title and `text` as plain text, wrapped inside
+// The boxes' title; empty: the application's display name.
+QString& BoxTitle() {
+  static QString title;
+  return title;
+}
+
+// Sets up `box` with the product's name as its title and `text` as plain text, wrapped inside
 // the box's width limit so a long one shows whole. Escape and the close box mean OK: only a press
 // of Cancel may end the program.
 void SetUpBox(QMessageBox& box, const QString& text) {
@@ -46,7 +52,7 @@ void SetUpBox(QMessageBox& box, const QString& text) {
   const int width = screen ? std::max(kLeastWrapWidth,
                                       std::min(screen->availableGeometry().width() / 2, 500) - 100)
                            : kLeastWrapWidth;
-  box.setWindowTitle(QGuiApplication::applicationDisplayName());
+  box.setWindowTitle(BoxTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : BoxTitle());
   box.setTextFormat(Qt::PlainText);
   box.setText(WrapToWidth(text, box.fontMetrics(), width));
   box.setDefaultButton(QMessageBox::Ok);
@@ -93,6 +99,10 @@ MessageBoxes& Messages() {
 
 void SetMessageBoxes(MessageBoxes* boxes) {
   installedBoxes = boxes;
+}
+
+void SetMessageBoxTitle(const QString& title) {
+  BoxTitle() = title;
 }
 
 QString StandardErrorText(const QString& message) {

@@ -23,6 +23,10 @@ MessageBoxes& Messages();
 // Puts `boxes` in place of the Qt message boxes; nullptr brings the Qt ones back.
 void SetMessageBoxes(MessageBoxes* boxes);
 
+// Sets the title of the Qt message boxes (the product's name); until then the application's
+// display name.
+void SetMessageBoxTitle(const QString& title);
+
 // The standard error box's text for `message`: the message with a full stop added when it
 // lacks one, a blank line, and the lines that explain OK and Cancel.
 QString StandardErrorText(const QString& message);

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
@@ -47,6 +48,7 @@ void SetUpSecondaryWindow(QWidget* window, const QString& title, QSize clientSiz
   if (!closeBoxOnly) flags |= Qt::WindowMinimizeButtonHint;
   window->setWindowFlags(flags);
   window->setWindowTitle(title);
+  window->setWindowIcon(QIcon(QStringLiteral(":/icons/quarn.svg")));
   // Only the main window's closing ends the program.
   window->setAttribute(Qt::WA_QuitOnClose, false);
   window->installEventFilter(new EscapeCloses(window));

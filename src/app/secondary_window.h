@@ -9,10 +9,10 @@ class QWidget;
 
 namespace quarn {
 
-// Sets up `window` as a secondary window: title, fixed client size, the windows' background
-// colour and font, centred on the screen, and not ending the program when it is closed (its
-// close box hides it, and so does Escape). `closeBoxOnly` leaves the minimise and maximise buttons
-// out.
+// Sets up `window` as a secondary window: title, the application icon, fixed client size, the
+// windows' background colour and font, centred on the screen, and not ending the program when
+// it is closed (its close box hides it, and so does Escape). `closeBoxOnly` leaves the minimise
+// and maximise buttons out.
 void SetUpSecondaryWindow(QWidget* window, const QString& title, QSize clientSize,
                           bool closeBoxOnly);
 

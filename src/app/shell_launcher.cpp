@@ -2,8 +2,14 @@
 #include "app/shell_launcher.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QInputEvent>
 #include <QMetaObject>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/message_boxes.h"
@@ -12,6 +18,33 @@ namespace quarn {
 namespace {
 
 Launcher* installedLauncher = nullptr;
+
+// The time of the last key or mouse press or release the application received (the window
+// system's clock, in milliseconds); 0 before the first.
+std::atomic<std::uint64_t> lastInputTime{0};
+
+// Watches every input event of the application for its time.
+class InputTimeTracker : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::TouchBegin:
+        if (const auto time = static_cast<QInputEvent*>(event)->timestamp(); time != 0) {
+          lastInputTime.store(time, std::memory_order_relaxed);
+        }
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 // Called on the launcher's thread: the notice is shown by the window's thread, which never
 // waits for a started program.
@@ -31,13 +64,32 @@ QString LaunchFailureText(const std::string& target, const std::string& reason) 
            QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())));
 }
 
+void TrackInputTime() {
+  static bool installed = false;
+  if (installed || QCoreApplication::instance() == nullptr) return;
+  installed = true;
+  QCoreApplication::instance()->installEventFilter(
+      new InputTimeTracker(QCoreApplication::instance()));
+}
+
+std::string StartupIdOfLastInput() {
+  // Wayland has activation tokens instead, which this Qt does not hand out.
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) return {};
+  const std::uint64_t time = lastInputTime.load(std::memory_order_relaxed);
+  return time == 0 ? std::string() : "_TIME" + std::to_string(time);
+}
+
 Launcher& ShellLauncher() {
   static const std::unique_ptr<Launcher> platformLauncher = [] {
     std::unique_ptr<Launcher> launcher = MakeLauncher();
     launcher->SetFailureHandler(ShowLaunchFailure);
     return launcher;
   }();
-  return installedLauncher ? *installedLauncher : *platformLauncher;
+  Launcher& launcher = installedLauncher ? *installedLauncher : *platformLauncher;
+  // Every action is asked for by the input just received: its time brings what opens to the
+  // front.
+  launcher.SetStartupId(StartupIdOfLastInput());
+  return launcher;
 }
 
 Launcher* SetLauncher(Launcher* launcher) {

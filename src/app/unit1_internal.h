@@ -5,10 +5,15 @@
 
 #include "results/file_facts.h"
 #include "results/result_rows.h"
+#include "results/search_outcome.h"
 
 class QLabel;
 
 namespace quarn {
+
+// What the search that made FoundFiles missed (a stop, unreadable folders); the count label
+// tells it after every fill of that list.
+extern SearchOutcome FoundFilesOutcome;
 
 // Makes a label as wide as its text.
 void FitLabelToText(QLabel* label);

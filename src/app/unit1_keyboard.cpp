@@ -1,5 +1,6 @@
 // The main window's keyboard and window rules: Return and keypad Enter in the inputs and on
 // buttons, the smallest window size, and the base folder given on the command line.
+#include <QAbstractButton>
 #include <QDir>
 #include <QEvent>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
+#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 
@@ -30,8 +32,8 @@ bool IsPlainEnter(const QKeyEvent& key) {
          (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// Turns Return and keypad Enter into a click: on a push button, of that button; in an input
-// box, of "Start search". A held key clicks once: its repeats are swallowed, so a search is
+// Turns Return and keypad Enter into a click: on a button, of that button; in an input box, of
+// "Start search". A held key clicks once: its repeats are swallowed, so a search is
 // not started again and again.
 class EnterKeyFilter : public QObject {
  public:
@@ -43,7 +45,7 @@ class EnterKeyFilter : public QObject {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (!IsPlainEnter(key)) return QObject::eventFilter(watched, event);
     if (!key.isAutoRepeat()) {
-      auto* button = qobject_cast<QPushButton*>(watched);
+      auto* button = qobject_cast<QAbstractButton*>(watched);
       (button != nullptr ? button : startButton_)->click();
     }
     return true;
@@ -62,6 +64,7 @@ void TForm1::InstallKeyboard() {
   // Qt's push buttons take Return only as a dialog's default button; the volume buttons made
   // by the create handler are among these.
   for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(filter);
+  DirectoryEdit1->BrowseButton()->installEventFilter(filter);
 }
 
 QSize TForm1::MinimumWindowSize() {

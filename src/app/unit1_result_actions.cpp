@@ -1,8 +1,10 @@
 // The result table's own actions: its context menu, Ctrl+C for the paths of the selected rows,
 // Enter to open the current row's file, dragging rows out as files, and saving the list as CSV.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "app/directory_edit.h"
 #include "app/message_boxes.h"
 #include "app/string_grid_model.h"
 #include "results/column_sort.h"
@@ -61,10 +64,13 @@ void AddSeparator(QWidget& menu) {
   menu.addAction(separator);
 }
 
-// True when the text of `cell` is wider than the room its cell gives it, so the view cuts it
-// short with "…": the room is the cell less the text margin on either side that the style
-// draws item texts with.
-bool IsCellTextCut(const QTableView& view, const QModelIndex& cell) {
+// True when the view shows the text of `cell` cut short with "…": a text longer than the
+// painted part (kPaintedCellBytes), or one wider than the room its cell gives it, the cell
+// less the text margin on either side that the style draws item texts with.
+bool IsCellTextCut(const QTableView& view, const StringGrid& grid, const QModelIndex& cell) {
+  if (grid.Cell(cell.column(), cell.row() + grid.FixedRows()).size() > kPaintedCellBytes) {
+    return true;
+  }
   const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
   const int room = view.visualRect(cell).width() - 2 * margin;
   return view.fontMetrics().horizontalAdvance(cell.data().toString()) > room;
@@ -92,10 +98,18 @@ class ResultActionsFilter : public QObject {
         if (!key->isAutoRepeat()) form_.Button6Click();
         return true;
       }
+      if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+        // Shift+F10 is the menu key of keyboards that have none: the menu of the current cell.
+        const QPoint at = view->visualRect(view->currentIndex()).center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at,
+                                  view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view, &request);
+        return true;
+      }
     } else if (event->type() == QEvent::ToolTip && watched == view->viewport()) {
       const auto* help = static_cast<QHelpEvent*>(event);
       const QModelIndex cell = view->indexAt(help->pos());
-      if (cell.isValid() && IsCellTextCut(*view, cell)) {
+      if (cell.isValid() && IsCellTextCut(*view, form_.ResultGrid, cell)) {
         QToolTip::showText(help->globalPos(), cell.data(Qt::ToolTipRole).toString(),
                            view->viewport(), view->visualRect(cell));
       } else {
@@ -159,12 +173,14 @@ void TForm1::SetUpCsvDialog(QFileDialog& dialog) {
   });
 }
 
-std::function<QString(QWidget*)> TForm1::AskCsvFileName = [](QWidget* parent) {
-  QFileDialog dialog(parent);
-  SetUpCsvDialog(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().constFirst();
-};
+std::function<QString(QWidget*, const QString&)> TForm1::AskCsvFileName =
+    [](QWidget* parent, const QString& suggested) {
+      QFileDialog dialog(parent);
+      SetUpCsvDialog(dialog);
+      dialog.selectFile(suggested);
+      if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+      return dialog.selectedFiles().constFirst();
+    };
 
 void TForm1::InstallResultActions() {
   auto* filter = new ResultActionsFilter(*this, StringGrid1);
@@ -226,7 +242,11 @@ void TForm1::CopySelectedPaths() {
 }
 
 void TForm1::SaveResultListAsCsv() {
-  const QString fileName = AskCsvFileName(this);
+  // The name offered: the base folder's name and today's date.
+  const std::string suggested =
+      SuggestedCsvFileName(DirectoryEdit1->Text().toStdString(),
+                           QDate::currentDate().toString(Qt::ISODate).toStdString());
+  const QString fileName = AskCsvFileName(this, QString::fromStdString(suggested));
   if (fileName.isEmpty()) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   errno = 0;

@@ -24,6 +24,8 @@
 
 namespace quarn {
 
+SearchOutcome FoundFilesOutcome;
+
 void UpdateFilterControls() {
   TForm1& form = *Form1;
   const bool useFilter = form.CheckBox2->isChecked();
@@ -69,11 +71,14 @@ FilterConditions ReadFilterConditions() {
   return conditions;
 }
 
-// The count of found files and rows in the label, and the fitted widths in the view.
+// The count of found files and rows in the label, with what the search missed (the folders it
+// could not read in the tooltip), and the fitted widths in the view.
 void ShowRowCountAndWidths() {
   TForm1& form = *Form1;
   const int written = form.ResultGrid.RowCount() - form.ResultGrid.FixedRows();
-  form.Label14->setText(QString::fromStdString(CountLabelText(FoundFiles.size(), written)));
+  form.Label14->setText(
+      QString::fromStdString(CountLabelText(FoundFiles.size(), written, FoundFilesOutcome)));
+  form.Label14->setToolTip(QString::fromStdString(FoundFilesOutcome.UnreadableFolders()));
   FitLabelToText(form.Label14);
   form.ApplyColumnWidths();
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <atomic>
@@ -31,7 +32,9 @@
 #include "app/unit1_internal.h"
 #include "results/column_sort.h"
 #include "results/result_rows.h"
+#include "results/search_outcome.h"
 #include "search/mask_list.h"
+#include "shell/cpu_count.h"
 #include "shell/heap_memory.h"
 #include "shell/sources.h"
 
@@ -60,6 +63,7 @@ struct SearchJob {
   LocaleSeparators separators;  // the rows' texts view these
   PathList paths;
   std::unique_ptr<ResultRowsBuilder> rows;
+  SearchOutcome outcome;  // what the walk missed
   std::exception_ptr error;
   // The window that hears of the end; cleared (under the mutex) when it leaves the run.
   std::mutex windowMutex;
@@ -67,8 +71,9 @@ struct SearchJob {
 
   void Run() {
     try {
-      CollectResultRows(*folders, baseFolder, masks, recurse, &paths, *rows, &found, &stop,
-                        workers);
+      CollectResultRows(*folders, baseFolder, masks, recurse, &paths, *rows, &found, &stop, workers,
+                        [this](const WalkError& missed) { outcome.Add(missed); });
+      if (stop.Requested()) outcome.SetStopped();
     } catch (...) {
       error = std::current_exception();
     }
@@ -179,26 +184,32 @@ void TForm1::BitBtn1Click() {
   const QString savedCaption = windowTitle();
   setWindowTitle(QStringLiteral("Searching..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  ChangeResultRows([this] { ResultGrid.SetRowCount(ResultGrid.FixedRows()); });
+  {
+    // The filter goes off without its change handler: that would refill the table from the
+    // previous result, which would then stand under "Searching..." for the whole walk.
+    const QSignalBlocker quiet(CheckBox2);
+    CheckBox2->setChecked(false);
+  }
+  UpdateFilterControls();
   auto job = std::make_shared<SearchJob>();
   try {
-    // The mask list is checked before the table is emptied: a broken mask costs nothing on
-    // display.
     job->masks = ParseMaskList(TrimControlChars(Edit1->text()).toStdString());
   } catch (const std::exception& error) {
+    // FoundFiles keeps the previous result; the table stays empty.
     setWindowTitle(savedCaption);
     RestoreDefaultCursor();
     ReportUnhandledError(QString::fromStdString(error.what()));
     return;
   }
-  ChangeResultRows([this] { ResultGrid.SetRowCount(ResultGrid.FixedRows()); });
-  CheckBox2->setChecked(false);
-  UpdateFilterControls();
   job->recurse = CheckBox1->isChecked();
   job->baseFolder = TrimControlChars(DirectoryEdit1->Text()).toStdString();
+  job->outcome = SearchOutcome(job->baseFolder);
   // Each file's facts are read as the walk reaches it, relative to its open folder, so the
   // fill after the search needs no second look-up by path.
   job->folders = FolderSourceFactory();
-  job->workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  // One walker for each CPU the process may use (its affinity mask and CPU quota).
+  job->workers = ProcessCpuCount();
   // The texts that the width table cannot sum are measured on this thread at the end.
   job->separators = ProgramSeparators;
   job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), RowFilter{},
@@ -217,6 +228,10 @@ void TForm1::BitBtn1Click() {
     Label14->setText(QString::fromStdString(RunningCountLabelText(found)));
     FitLabelToText(Label14);
   });
+  // Until the first file is counted the label reads 0, not the previous result's count.
+  Label14->setText(QString::fromStdString(RunningCountLabelText(0)));
+  Label14->setToolTip(QString());
+  FitLabelToText(Label14);
   run->countTimer.start(kCountMilliseconds);
   searchRun_ = run;
   run->walk = std::thread([job] {
@@ -238,7 +253,11 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
   run->walk.join();
   const QString savedCaption = run->savedCaption;
   if (job->error) {
-    // FoundFiles keeps what it held; the window is usable again.
+    // The table was emptied for the search: FoundFiles goes too, so that the two agree and
+    // the label counts what is shown.
+    FoundFiles.clear();
+    FoundFilesOutcome = SearchOutcome();
+    FillResultGrid(true);
     setWindowTitle(savedCaption);
     RestoreDefaultCursor();
     try {
@@ -251,6 +270,7 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
     return;
   }
   FoundFiles = std::move(job->paths);
+  FoundFilesOutcome = std::move(job->outcome);
   ShowSearchRows(*job->rows);
   // The previous result's blocks and the walk threads' arenas are free now: without this the
   // process keeps them resident and grows with every search.

@@ -9,6 +9,7 @@
 
 #include "results/row_texts.h"
 #include "search/walk.h"
+#include "shell/cpu_count.h"
 
 namespace quarn {
 namespace {
@@ -49,8 +50,8 @@ constexpr std::string_view kHelpText =
     "                       folder, 3 or size, 5 or modified, 6 or ext, 7 or attr;\n"
     "                       texts compare byte by byte, ASCII letters without case\n"
     "      --desc           with --sort: sort descending\n"
-    "  -j, --threads N      walk with N threads (1 to 256; default: one for each core);\n"
-    "                       the output is the same whatever N\n"
+    "  -j, --threads N      walk with N threads (1 to 256; default: one for each CPU\n"
+    "                       the process may use); the output is the same whatever N\n"
     "      --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "      --               end the options (for a BASE that begins with '-')\n"
@@ -253,7 +254,7 @@ const OptionSpec* FindShortOption(char name) {
 }  // namespace
 
 int DefaultThreads() {
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return std::min(ProcessCpuCount(), kMostThreads);
 }
 
 std::variant<Request, UsageError> ParseCommandLine(const std::vector<std::string_view>& args) {

@@ -14,7 +14,7 @@ namespace quarn {
 // What the program is asked to do once the arguments are read.
 enum class CommandAction { kSearch, kHelp, kVersion };
 
-// One walk worker for each core the machine has.
+// One walk worker for each CPU the process may use (affinity mask and CPU quota).
 int DefaultThreads();
 
 // What the command line asks for.

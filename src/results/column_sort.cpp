@@ -38,36 +38,41 @@ std::pair<int, int> Partition(std::vector<TMyData>& records, int left, int right
   return {j, i};
 }
 
-// A part still to sort, [left, right], and how many partitions made it.
+// A part still to sort, [left, right].
 struct Part {
   int left;
   int right;
-  int depth;
 };
 
 // The quicksort whose order of equal records the grid shows. Each partition leaves two
 // disjoint ranges [left, j] and [i, right] that are sorted independently of each other, so
 // the order they are taken in does not change the result: the smaller one is taken first,
-// which keeps the list of ranges short on any input. A part made by more than `depthLimit`
-// partitions is one that the middle pivots keep splitting badly (a crafted order can make
-// every split peel off a record or two, n*n/4 comparisons in all): it is finished by a stable
-// merge sort instead, so no order costs more than O(n log n).
+// which keeps the list of ranges short on any input. A crafted order can make every split
+// peel off a record or two (n*n/4 comparisons in all); so once the comparisons made reach
+// `budget`, the parts still unsorted are finished by a stable merge sort instead, and no
+// order costs more than O(n log n). Below the budget the result is exactly the quicksort's.
 template <typename Compare>
-void GuardedQuickSort(std::vector<TMyData>& records, const Compare& compare, int depthLimit) {
+void BudgetedQuickSort(std::vector<TMyData>& records, const Compare& compare,
+                       std::uint64_t budget) {
   if (records.size() < 2) return;
-  std::vector<Part> pending = {{0, static_cast<int>(records.size()) - 1, 0}};
+  std::uint64_t comparisons = 0;
+  const auto counted = [&](const TMyData& a, const TMyData& b) {
+    ++comparisons;
+    return compare(a, b);
+  };
+  std::vector<Part> pending = {{0, static_cast<int>(records.size()) - 1}};
   while (!pending.empty()) {
     const Part part = pending.back();
     pending.pop_back();
-    if (part.depth > depthLimit) {
+    if (comparisons >= budget) {
       std::stable_sort(
           records.begin() + part.left, records.begin() + part.right + 1,
           [&compare](const TMyData& a, const TMyData& b) { return compare(a, b) < 0; });
       continue;
     }
-    const auto [j, i] = Partition(records, part.left, part.right, compare);
-    Part larger{part.left, j, part.depth + 1};
-    Part smaller{i, part.right, part.depth + 1};
+    const auto [j, i] = Partition(records, part.left, part.right, counted);
+    Part larger{part.left, j};
+    Part smaller{i, part.right};
     if (j - part.left < part.right - i) std::swap(larger, smaller);
     // The larger part waits, the smaller is taken next; a part of one record is sorted.
     if (larger.left < larger.right) pending.push_back(larger);
@@ -77,12 +82,15 @@ void GuardedQuickSort(std::vector<TMyData>& records, const Compare& compare, int
 
 }  // namespace
 
-int QuickSortDepthLimit(std::size_t count) {
-  return 3 * static_cast<int>(std::bit_width(count));
+std::uint64_t QuickSortComparisonBudget(std::size_t count) {
+  constexpr std::uint64_t kFloor = std::uint64_t{1} << 22;
+  const auto n = static_cast<std::uint64_t>(count);
+  return std::max(4 * n * static_cast<std::uint64_t>(std::bit_width(n)), kFloor);
 }
 
-void SortRecords(std::vector<TMyData>& records, const RecordCompare& compare, int depthLimit) {
-  GuardedQuickSort(records, compare, depthLimit);
+void SortRecords(std::vector<TMyData>& records, const RecordCompare& compare,
+                 std::uint64_t comparisonBudget) {
+  BudgetedQuickSort(records, compare, comparisonBudget);
 }
 
 int CompareCellTexts(std::string_view s1, std::string_view s2) {
@@ -133,8 +141,8 @@ void SortGridByColumn(StringGrid& grid, int column, int direction) {
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     records.push_back(TMyData{row, grid.Cell(column, row)});
   }
-  GuardedQuickSort(records, direction == 1 ? CompareRowsAscending : CompareRowsDescending,
-                   QuickSortDepthLimit(records.size()));
+  BudgetedQuickSort(records, direction == 1 ? CompareRowsAscending : CompareRowsDescending,
+                    QuickSortComparisonBudget(records.size()));
 
   // Data row k takes the row that record k came from: where exchanging rows one record at a
   // time would put it, in one pass.

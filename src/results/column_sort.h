@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -51,18 +52,21 @@ int NextSortDirection(SortState& state, int column);
 // A record comparison: negative when `a` goes first, zero when equal, positive when `b` does.
 using RecordCompare = std::function<int(const TMyData& a, const TMyData& b)>;
 
-// How many partitions deep the quicksort of `count` records goes before it finishes a part by
-// merging: three times the bits of `count`, a depth that shuffled rows do not reach (twice
-// is crossed by most shuffled tables of 10,000 rows or more) and crafted orders do.
-int QuickSortDepthLimit(std::size_t count);
+// How many comparisons the quicksort of `count` records may make in all before the parts it
+// has not sorted yet are finished by a stable merge sort: max(4·n·log2 n, 2^22). Shuffled
+// tables stay far below it, and no table of up to about 4,000 rows can reach it, so there the
+// quicksort's order of equal texts is followed exactly.
+std::uint64_t QuickSortComparisonBudget(std::size_t count);
 
 // The sort of SortGridByColumn over `records`, with any comparison (the pivot always its
-// first operand) and depth limit; for tests and the bench tools.
-void SortRecords(std::vector<TMyData>& records, const RecordCompare& compare, int depthLimit);
+// first operand) and comparison budget; for tests and the bench tools.
+void SortRecords(std::vector<TMyData>& records, const RecordCompare& compare,
+                 std::uint64_t comparisonBudget);
 
 // Reorders the data rows by the text of `column`: direction 1 ascending, 0 nothing, any other
-// descending; equal texts come out in the order the quicksort leaves them (in a part split
-// badly past QuickSortDepthLimit, in the order the partitions left them). Renumbers column 0.
+// descending; equal texts come out in the order the quicksort leaves them (in a part left
+// unsorted when QuickSortComparisonBudget ran out, in the order the partitions left them).
+// Renumbers column 0.
 void SortGridByColumn(StringGrid& grid, int column, int direction);
 
 // Writes the titles of columns 1 to 7 without any mark.

@@ -6,6 +6,8 @@
 #include "results/column_fitting.h"
 #include "results/column_sort.h"
 #include "results/row_texts.h"
+#include "search/platform.h"
+#include "search/walk.h"
 
 namespace quarn {
 namespace {
@@ -115,6 +117,18 @@ void WriteGridCsv(const StringGrid& grid, std::ostream& out, std::string_view de
     line += "\r\n";
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
+}
+
+std::string SuggestedCsvFileName(std::string_view baseFolder, std::string_view date) {
+  std::string_view folder = TrimControlChars(baseFolder);
+  const std::string_view separators = kPathPartSeparators;
+  while (!folder.empty() && separators.find(folder.back()) != std::string_view::npos) {
+    folder.remove_suffix(1);
+  }
+  const std::size_t cut = folder.find_last_of(separators);
+  std::string_view name = cut == std::string_view::npos ? folder : folder.substr(cut + 1);
+  if (name.empty() || name == "." || name == "..") name = "Found files";
+  return std::string(name) + " " + std::string(date) + ".csv";
 }
 
 }  // namespace quarn

@@ -27,6 +27,11 @@ std::string_view ExportedCellText(const StringGrid& grid, int col, int row);
 std::string CsvCellText(const StringGrid& grid, int col, int row,
                         std::string_view decimalSeparator);
 
+// The file name offered for the CSV of a search of `baseFolder` on `date` (YYYY-MM-DD): the
+// base folder's own name, a blank, the date and ".csv", e.g. "Documents 2026-12-16.csv";
+// "Found files" in place of a name for a base without one (a root, the working folder).
+std::string SuggestedCsvFileName(std::string_view baseFolder, std::string_view date);
+
 // Writes every row of the result table `grid`, the title row first, one CSV record a row of
 // CsvCellText fields, each ended by CRLF.
 void WriteGridCsv(const StringGrid& grid, std::ostream& out, std::string_view decimalSeparator);

@@ -108,7 +108,7 @@ std::string CountLabelText(std::size_t foundCount, int rowsWritten) {
 }
 
 std::string RunningCountLabelText(std::size_t foundCount) {
-  return FormatSizeBytes(static_cast<std::int64_t>(foundCount)) + " found, Esc stops";
+  return std::to_string(foundCount) + " found, Esc stops";
 }
 
 }  // namespace quarn

@@ -86,8 +86,8 @@ void CollectResultRows(FolderSource& source, std::string_view baseFolder, const 
 // The count label's text, e.g. "125            in grid: 17".
 std::string CountLabelText(std::size_t foundCount, int rowsWritten);
 
-// The count label's text while a search runs: the files found so far, digits grouped as in the
-// size column, and how to stop, e.g. "95 795 found, Esc stops".
+// The count label's text while a search runs: the files found so far, written as the final
+// count is (no digit groups), and how to stop, e.g. "95795 found, Esc stops".
 std::string RunningCountLabelText(std::size_t foundCount);
 
 }  // namespace quarn

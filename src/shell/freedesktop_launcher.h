@@ -15,7 +15,9 @@ namespace quarn {
 using ProgramStarter = std::function<bool(
     const std::string& program, const std::vector<std::string>& arguments, ProgramEnded ended)>;
 
-// Why the opener ended with `exitStatus` (not 0), as the user is told.
+// Why the opener failed, as the user is told, for an `exitStatus` that is a failure of the opener
+// itself (a missing file, no program for the type, no start); empty for any other status, as
+// for one passed on from the program the opener ran.
 std::string OpenerFailureReason(int exitStatus);
 
 // Opens files and pages with the desktop's opener and shows files through the session bus's

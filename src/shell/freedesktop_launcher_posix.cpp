@@ -16,7 +16,10 @@ constexpr auto kFileManagerInterface = "org.freedesktop.FileManager1";
 // Long enough for a file manager that has to start first, short enough not to freeze the window.
 constexpr std::chrono::milliseconds kFileManagerTimeout(1500);
 
-// The exit statuses xdg-open documents, and what each tells the user.
+// The exit statuses that are failures of the opener itself, and what each tells the user.
+// Status 4 ("the action failed") and every other status come from the program the opener ran
+// (without a desktop environment it waits for the viewer and passes its end on): that program
+// did start, and tells its own troubles, so nothing is said of them.
 struct OpenerStatus {
   int exitStatus;
   const char* reason;
@@ -25,7 +28,7 @@ constexpr OpenerStatus kOpenerStatuses[] = {
     {1, "the opener did not understand its command line"},
     {2, "the file does not exist"},
     {3, "no application is set up to open it"},
-    {4, "the application could not open it"},
+    {127, "xdg-open could not be started"},  // the start's own status when exec fails
 };
 
 }  // namespace
@@ -34,8 +37,7 @@ std::string OpenerFailureReason(int exitStatus) {
   for (const OpenerStatus& status : kOpenerStatuses) {
     if (status.exitStatus == exitStatus) return status.reason;
   }
-  return std::string(FreedesktopLauncher::kOpener) + " ended with status " +
-         std::to_string(exitStatus);
+  return {};
 }
 
 FreedesktopLauncher::FreedesktopLauncher(ProgramStarter start, std::string busAddress,
@@ -56,9 +58,14 @@ FreedesktopLauncher::~FreedesktopLauncher() {
 }
 
 bool FreedesktopLauncher::StartOpener(const std::string& target) {
-  return start_(kOpener, {target}, [handler = FailureHandler(), target](int exitStatus) {
-    if (exitStatus != 0 && handler) handler(target, OpenerFailureReason(exitStatus));
-  });
+  const ProgramEnded ended = [handler = FailureHandler(), target](int exitStatus) {
+    const std::string reason = OpenerFailureReason(exitStatus);
+    if (!reason.empty() && handler) handler(target, reason);
+  };
+  if (StartupId().empty()) return start_(kOpener, {target}, ended);
+  // The opener (and the program it starts) reads the startup id from its environment: `env`
+  // sets it for them, still without a shell. Its own failure to find the opener is 127.
+  return start_("env", {"DESKTOP_STARTUP_ID=" + StartupId(), kOpener, target}, ended);
 }
 
 void FreedesktopLauncher::OpenFile(const std::string& path) {
@@ -93,7 +100,8 @@ bool FreedesktopLauncher::AskFileManager(const std::string& path) {
       QString::fromLatin1(kFileManagerService), QString::fromLatin1(kFileManagerPath),
       QString::fromLatin1(kFileManagerInterface), QStringLiteral("ShowItems"));
   // The URI is ASCII: every other byte of the path is percent-encoded.
-  call << QStringList{QString::fromLatin1(FileUri(path))} << QString();
+  // The startup id lets the file manager's window come to the front.
+  call << QStringList{QString::fromLatin1(FileUri(path))} << QString::fromStdString(StartupId());
   const QDBusMessage reply =
       bus.call(call, QDBus::Block, static_cast<int>(fileManagerTimeout_.count()));
   return reply.type() == QDBusMessage::ReplyMessage;

@@ -29,6 +29,10 @@ class Launcher {
   virtual ~Launcher() = default;
   // Sets where the failures of started programs are told; none by default.
   void SetFailureHandler(LaunchFailureHandler handler) { failureHandler_ = std::move(handler); }
+  // Sets the startup id of the actions that follow (the "_TIME<timestamp>" form, from the
+  // input that asked for them), which lets the desktop bring the window they open to the
+  // front; empty: none known.
+  void SetStartupId(std::string id) { startupId_ = std::move(id); }
   // Opens the file `path` with the desktop's default application.
   virtual void OpenFile(const std::string& path) = 0;
   // Shows the file `path` selected in the file manager; where no file manager answers, opens
@@ -40,9 +44,12 @@ class Launcher {
  protected:
   // The handler set by SetFailureHandler; empty when none.
   const LaunchFailureHandler& FailureHandler() const { return failureHandler_; }
+  // The id set by SetStartupId.
+  const std::string& StartupId() const { return startupId_; }
 
  private:
   LaunchFailureHandler failureHandler_;
+  std::string startupId_;
 };
 
 // The launcher of the platform the program runs on.

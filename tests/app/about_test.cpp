@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 
 #include "app/fLicence.h"
 #include "app/secondary_window.h"
@@ -133,6 +134,40 @@ TEST_F(AboutTest, LinksUnderlineWhileTheMouseIsOverThemAndOpen) {
             (std::vector<Launch>{{LaunchKind::kOpenUrl, "https://korvexsoft.example"}}));
 }
 
+// The links are reached by Tab after "OK", underlined while they have the focus, and open on
+// Return, keypad Enter or Space.
+TEST_F(AboutTest, LinksAreReachedByTabAndOpenFromTheKeyboard) {
+  TForm2& about = *about_;
+  ShowToFront(&about);
+  QApplication::setActiveWindow(&about);
+  about.Button1->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(about.Button1->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(about.Label6->hasFocus());
+  EXPECT_TRUE(about.Label6->font().underline());
+  QTest::keyClick(about.Label6, Qt::Key_Return);
+  QTest::keyClick(about.Label6, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(launcher_.launches,
+            (std::vector<Launch>{{LaunchKind::kOpenUrl, "https://korvexsoft.example"},
+                                 {LaunchKind::kOpenUrl, "https://korvexsoft.example"}}));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(about.Label7->hasFocus());
+  EXPECT_FALSE(about.Label6->font().underline());
+  EXPECT_TRUE(about.Label7->font().underline());
+  QTest::keyClick(about.Label7, Qt::Key_Space);
+  EXPECT_TRUE(licence_->isVisible());
+  ShowToFront(&about);
+  QApplication::setActiveWindow(&about);
+  about.Label7->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(about.Button1->hasFocus());
+  // Other keys do nothing on a link.
+  about.Label6->setFocus();
+  QTest::keyClick(about.Label6, Qt::Key_A);
+  EXPECT_EQ(launcher_.launches.size(), 2u);
+}
+
 TEST_F(AboutTest, LicenceLinkTwiceGivesOneWindowThatOutlivesTheAbout) {
   TForm2& about = *about_;
   TForm3& licence = *licence_;
@@ -193,6 +228,7 @@ TEST_F(AboutTest, LicenceWindowShowsAReadOnlyText) {
   EXPECT_TRUE(licence.isHidden());
   licence.show();
   EXPECT_EQ(licence.windowTitle(), "License Agreement");
+  EXPECT_FALSE(licence.windowIcon().pixmap(QSize(32, 32)).isNull());
   ExpectFixedWindow(&licence, QSize(633, 369));
   EXPECT_FALSE(licence.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(licence.windowFlags() & Qt::WindowMaximizeButtonHint);

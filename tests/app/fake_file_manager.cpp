@@ -1,6 +1,6 @@
 // A stand-in for the desktop's file manager on a test bus: owns org.freedesktop.FileManager1,
-// prints "ready", then one line "ShowItems URI..." per call, and answers each call with
-// success ("ok") or an error ("error"). Usage: fake-file-manager BUS_ADDRESS ok|error
+// prints "ready", then one line "ShowItems URI... [STARTUP_ID]" per call, and answers each call
+// with success ("ok") or an error ("error"). Usage: fake-file-manager BUS_ADDRESS ok|error
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -21,6 +21,9 @@ class FakeFileManager : public QDBusVirtualObject {
     QString line = message.member();
     if (!message.arguments().isEmpty()) {
       line += QLatin1Char(' ') + message.arguments().first().toStringList().join(QLatin1Char(' '));
+    }
+    if (message.arguments().size() > 1 && !message.arguments()[1].toString().isEmpty()) {
+      line += QLatin1Char(' ') + message.arguments()[1].toString();
     }
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);

@@ -90,6 +90,23 @@ TEST_F(FileManagerBusTest, FileManagerGetsTheFileUri) {
   EXPECT_TRUE(starts_.empty());
 }
 
+// The startup id of the input that asked goes to the file manager, and to the opener in its
+// environment (DESKTOP_STARTUP_ID, set by env: still no shell).
+TEST_F(FileManagerBusTest, TheStartupIdReachesTheFileManagerAndTheOpener) {
+  StartFileManager("ok");
+  FreedesktopLauncher launcher = MakeLauncher(address_);
+  launcher.SetStartupId("_TIME12345");
+  launcher.ShowInFileManager("/data/a.txt");
+  ASSERT_TRUE(fileManager_.waitForReadyRead(5000));
+  EXPECT_EQ(fileManager_.readLine().trimmed(), "ShowItems file:///data/a.txt _TIME12345");
+  launcher.OpenFile("/data/-a b.txt");
+  launcher.OpenUrl("https://example.org/");
+  EXPECT_EQ(starts_,
+            (std::vector<Start>{
+                {"env", {"DESKTOP_STARTUP_ID=_TIME12345", "xdg-open", "/data/-a b.txt"}},
+                {"env", {"DESKTOP_STARTUP_ID=_TIME12345", "xdg-open", "https://example.org/"}}}));
+}
+
 // No service, an error answer or no bus at all: the folder is opened instead, no error.
 TEST_F(FileManagerBusTest, WithoutAnAnsweringFileManagerTheFolderOpens) {
   const Start folder{"xdg-open", {"/data/-a b/"}};
@@ -151,11 +168,12 @@ TEST(FreedesktopLauncherTest, FilesAndPagesGoToTheOpenerAsOneArgument) {
       (std::vector<std::pair<std::string, std::string>>{{"/d/a.txt", "the file does not exist"}}));
 }
 
-TEST(OpenerFailureReasonTest, NamesTheDocumentedStatusesAndShowsOthers) {
+TEST(OpenerFailureReasonTest, NamesOnlyTheOpenersOwnFailures) {
   EXPECT_EQ(OpenerFailureReason(2), "the file does not exist");
   EXPECT_EQ(OpenerFailureReason(3), "no application is set up to open it");
-  EXPECT_EQ(OpenerFailureReason(4), "the application could not open it");
-  EXPECT_EQ(OpenerFailureReason(127), "xdg-open ended with status 127");
+  EXPECT_EQ(OpenerFailureReason(127), "xdg-open could not be started");
+  // The end of the program the opener ran is not the opener's failure.
+  for (const int status : {0, 4, 5, 9, 126, 130, 255}) EXPECT_EQ(OpenerFailureReason(status), "");
 }
 
 }  // namespace

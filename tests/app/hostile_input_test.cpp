@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -291,13 +293,16 @@ TEST_F(HostileInputTest, LongTextsInFocusedBoxesAreNotRepaintedWhileIdle) {
       focusHolder->setFocus();
       QApplication::processEvents();
       ASSERT_TRUE(focusHolder->hasFocus()) << edit->objectName().toStdString();
-      QTest::qWait(60);  // the repaint of the new text
+      // The repaint of the new text, whenever the machine gets to it.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 60000));
+      QApplication::processEvents();
       counter.paints = 0;
-      QTest::qWait(300);
       if (text == longText) {
+        QTest::qWait(300);  // blinks that should not come would come in this time
         EXPECT_EQ(counter.paints, 0) << edit->objectName().toStdString();
       } else {
-        EXPECT_GE(counter.paints, 3) << edit->objectName().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 3; }, 60000))
+            << edit->objectName().toStdString();
       }
     }
     edit->setText(longText);
@@ -470,6 +475,33 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
 
 // A million made-up paths that do not exist: "Filter" and "Show all" read their facts again
 // (each fails at once) and fill the table.
+// A text cut only by the painting cap (its column fitted to the whole text, so the painted part
+// fits) still shows whole as a tooltip.
+TEST_F(HostileInputTest, ACellCutOnlyByThePaintingCapShowsItsTooltip) {
+  TForm1& form = Open();
+  const std::string folder = "/" + std::string(kPaintedCellBytes + 500, 'd') + "/";
+  FoundFiles.clear();
+  FoundFiles.Add(folder, "a.txt");
+  const std::vector<FileFacts> facts(1);
+  FillResultGridFrom(true, &facts);
+  QTableView* view = form.StringGrid1;
+  const QModelIndex cell = view->model()->index(0, kColFolder);
+  // Fitted to the whole text: the painted part is far narrower than the column.
+  ASSERT_GT(view->columnWidth(kColFolder),
+            view->fontMetrics().horizontalAdvance(cell.data().toString()));
+  view->scrollTo(cell);
+  QApplication::processEvents();
+  const QPoint at = view->visualRect(cell).intersected(view->viewport()->rect()).center();
+  ASSERT_EQ(view->indexAt(at), cell);
+  QToolTip::hideText();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+  QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), folder);
+  QToolTip::hideText();
+}
+
 TEST_F(HostileInputTest, FilterAndShowAllOnAMillionRows) {
   TForm1& form = Open();
   form.CheckBox2->setChecked(true);  // fills the table from the empty result

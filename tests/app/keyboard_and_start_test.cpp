@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStringList>
+#include <QToolButton>
 
 #include "main_window_fixture.h"
 
@@ -61,6 +62,49 @@ TEST_F(KeyboardTest, EnterInTheMaskOrFolderBoxStartsTheSearch) {
   PressKey(form.Edit1, Qt::Key_Backspace);
   EXPECT_EQ(form.Edit1->text(), "*.jp");
   EXPECT_EQ(*starts, 3);
+}
+
+// The focus starts in the "Files:" box: a mask typed at once lands there and Enter searches
+// (it does not press "Close", the first place of the tab order).
+TEST_F(KeyboardTest, AMaskTypedAtStartAndEnterRunASearch) {
+  MakeFile("tree/a.jpg");
+  MakeFile("tree/b.txt");
+  TForm1& form = Open();
+  form.DirectoryEdit1->SetText(QString::fromStdString((root_ / "tree").string()));
+  form.activateWindow();
+  QApplication::setActiveWindow(&form);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), form.Edit1);
+  QTest::keyClicks(QApplication::focusWidget(), "*.jpg");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  WaitForSearch(form);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.Edit1->text(), "*.jpg");
+  ASSERT_EQ(form.StringGrid1->model()->rowCount(), 1);
+  EXPECT_EQ(Cell(1, 1), "a.jpg");
+}
+
+// The folder picker's button is reached by Tab after the folder box, and Space or Return on it
+// opens the picker, whose folder becomes the base folder.
+TEST_F(KeyboardTest, TheFolderPickerIsReachedByTabAndOpensFromTheKeyboard) {
+  TForm1& form = Open();
+  QToolButton* browse = form.DirectoryEdit1->BrowseButton();
+  EXPECT_EQ(form.DirectoryEdit1->Edit()->nextInFocusChain(), browse);
+  EXPECT_EQ(browse->nextInFocusChain(), form.StringGrid1);
+  EXPECT_TRUE(browse->focusPolicy() & Qt::TabFocus);
+  const auto savedPicker = DirectoryEdit::PickFolder;
+  QStringList starts;
+  DirectoryEdit::PickFolder = [&](QWidget*, const QString& start) {
+    starts.push_back(start);
+    return QStringLiteral("/picked/%1").arg(starts.size());
+  };
+  form.DirectoryEdit1->SetText(QStringLiteral("/start"));
+  PressKey(browse, Qt::Key_Space);
+  EXPECT_EQ(form.DirectoryEdit1->Text(), "/picked/1");
+  PressKey(browse, Qt::Key_Return);
+  EXPECT_EQ(form.DirectoryEdit1->Text(), "/picked/2");
+  DirectoryEdit::PickFolder = savedPicker;
+  EXPECT_EQ(starts, (QStringList{"/start", "/picked/1"}));
 }
 
 TEST_F(KeyboardTest, EnterOnAFocusedButtonPressesItOnce) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ class RecordingMessageBoxes : public MessageBoxes {
   void ShowMessage(const QString& text) override { messages.push_back(text); }
   bool ShowStandardError(const QString& text) override {
     errors.push_back(text);
+    if (onError) onError();
     return answerOk;
   }
   void ShowNotice(const QString& text) override { notices.push_back(text); }
@@ -47,6 +49,7 @@ class RecordingMessageBoxes : public MessageBoxes {
   std::vector<QString> errors;
   std::vector<QString> notices;
   bool answerOk = true;
+  std::function<void()> onError;  // runs while the error box would be open
 };
 
 class MainWindowTest : public ::testing::Test {

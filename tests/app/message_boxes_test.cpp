@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "main_window_fixture.h"
 #include "results/result_filter.h"
 
 namespace quarn {
@@ -58,6 +59,30 @@ TEST(QtMessageBoxesTest, LongMessageIsWrappedWholeInsideTheScreen) {
     Messages().ShowMessage(text);
     EXPECT_TRUE(checked);
   }
+}
+
+// Notices and message boxes carry the product's name as their title once the main window exists.
+TEST_F(MainWindowTest, MessageBoxesAreTitledWithTheProductsName) {
+  Open();
+  SetMessageBoxes(nullptr);
+  Messages().ShowNotice(QStringLiteral("Cannot open /x: the file does not exist"));
+  QMessageBox* notice = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) notice = box;
+  }
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->windowTitle(), "Korvex: Quarn file search");
+  notice->close();
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    checked = true;
+    EXPECT_EQ(box->windowTitle(), "Korvex: Quarn file search");
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  Messages().ShowMessage(QStringLiteral("Short text."));
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace

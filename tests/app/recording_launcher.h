@@ -26,20 +26,26 @@ inline void PrintTo(const Launch& launch, std::ostream* out) {
   *out << kNames[static_cast<int>(launch.kind)] << "(\"" << launch.target << "\")";
 }
 
-// Records every launch; ShowInFileManager throws `showError` when one is set.
+// Records every launch and the startup id it was given; ShowInFileManager throws `showError`
+// when one is set.
 class RecordingLauncher : public Launcher {
  public:
-  void OpenFile(const std::string& path) override {
-    launches.push_back({LaunchKind::kOpenFile, path});
-  }
+  void OpenFile(const std::string& path) override { Record({LaunchKind::kOpenFile, path}); }
   void ShowInFileManager(const std::string& path) override {
-    launches.push_back({LaunchKind::kShowInFileManager, path});
+    Record({LaunchKind::kShowInFileManager, path});
     if (!showError.empty()) throw LaunchError(showError);
   }
-  void OpenUrl(const std::string& url) override { launches.push_back({LaunchKind::kOpenUrl, url}); }
+  void OpenUrl(const std::string& url) override { Record({LaunchKind::kOpenUrl, url}); }
 
   std::vector<Launch> launches;
+  std::vector<std::string> startupIds;  // one a launch
   std::string showError;
+
+ private:
+  void Record(Launch launch) {
+    launches.push_back(std::move(launch));
+    startupIds.push_back(StartupId());
+  }
 };
 
 // Puts a RecordingLauncher in place for as long as it lives, then the one it replaced.

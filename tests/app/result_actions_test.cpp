@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -68,8 +69,9 @@ class ResultActionsTest : public MainWindowTest {
     MakeFile(tree_ / "sub" / "c.txt", std::string(1234567, 'x'));
     folder_ = tree_.string() + "/";
     savedDialog_ = TForm1::AskCsvFileName;
-    TForm1::AskCsvFileName = [this](QWidget* parent) {
+    TForm1::AskCsvFileName = [this](QWidget* parent, const QString& suggested) {
       dialogParents_.push_back(parent);
+      suggestedNames_.push_back(suggested);
       return csvAnswer_;
     };
   }
@@ -166,6 +168,7 @@ class ResultActionsTest : public MainWindowTest {
   std::string folder_;
   QString csvAnswer_;
   std::vector<QWidget*> dialogParents_;
+  std::vector<QString> suggestedNames_;
   std::function<QString(QWidget*)> savedDialog_;
   LocaleSeparators savedSeparators_ = ProgramSeparators;
 };
@@ -260,6 +263,41 @@ TEST_F(ResultActionsTest, MenuOnlyOnDataCells) {
   const QPoint below(cell.x(), grid->visualRect(Index(1, last)).bottom() + 20);
   EXPECT_TRUE(MenuShownFor(grid->viewport(), below).isEmpty());
   EXPECT_TRUE(launcher_.launches.empty());
+}
+
+// Shift+F10, the menu key of keyboards without one, opens the current cell's menu; F10 alone
+// or with other keys opens none.
+TEST_F(ResultActionsTest, ShiftF10OpensTheMenuOfTheCurrentCell) {
+  TForm1& form = OpenAndSearch();
+  form.StringGrid1->setCurrentIndex(Index(kColFolder, 2));
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    bool opens;
+  };
+  const Case cases[] = {{Qt::ShiftModifier, true},
+                        {Qt::NoModifier, false},
+                        {Qt::ControlModifier | Qt::ShiftModifier, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.modifiers));
+    QStringList texts;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        opened = true;
+        for (QAction* action : popup->actions()) {
+          if (!action->isSeparator()) texts.push_back(action->text());
+        }
+        popup->close();
+      }
+    });
+    PressKey(Qt::Key_F10, c.modifiers);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, c.opens);
+    if (c.opens) {
+      EXPECT_TRUE(texts.contains("Open")) << texts.join(", ").toStdString();
+      EXPECT_TRUE(texts.contains("Sort by this column")) << texts.join(", ").toStdString();
+    }
+  }
 }
 
 TEST_F(ResultActionsTest, CtrlCCopiesEachSelectedRowOnceInRowOrder) {
@@ -458,6 +496,10 @@ TEST_F(ResultActionsTest, CancelledOrFailedSavesAreNeverSilent) {
   form.SaveResultListAsCsv();
   EXPECT_EQ(dialogParents_.size(), 1u);
   EXPECT_TRUE(boxes_.messages.empty());
+  // The name offered: the base folder's name and today's date.
+  ASSERT_EQ(suggestedNames_.size(), 1u);
+  EXPECT_EQ(suggestedNames_[0],
+            QStringLiteral("tree ") + QDate::currentDate().toString(Qt::ISODate) + ".csv");
 
   struct Case {
     fs::path path;

@@ -81,6 +81,12 @@ TEST_F(SearchRunTest, MissingFolderGivesAnEmptyTableAndNoMessage) {
   Search(form, (root_ / "missing").string(), "");
   EXPECT_TRUE(FoundFiles.empty());
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  // The label says why the list is empty.
+  EXPECT_EQ(form.Label14->text(), "0            in grid: 0, folder not found");
+  Search(form, (tree_ / "a.txt").string(), "");
+  EXPECT_EQ(form.Label14->text(), "0            in grid: 0, folder not found");
+  Search(form, tree_.string(), "");
+  EXPECT_EQ(form.Label14->text(), "3            in grid: 3");
   EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25B2"));
   EXPECT_TRUE(boxes_.errors.empty());
   EXPECT_TRUE(boxes_.messages.empty());
@@ -94,20 +100,11 @@ TEST_F(SearchRunTest, SearchWithUseFilterCheckedEndsWithTheFilterOff) {
   EXPECT_TRUE(form.ComboBox1->isEnabled());
   EXPECT_TRUE(form.BitBtn17->isEnabled());
 
-  // Unchecking the box inside the run refills the table from the previous result at once,
-  // while the run shows its caption and the wait cursor.
-  QString captionInRun;
-  Qt::CursorShape cursorInRun = Qt::ArrowCursor;
-  int rowsInRun = -1;
-  QObject::connect(form.CheckBox2, &QCheckBox::toggled, [&] {
-    captionInRun = form.windowTitle();
-    if (const QCursor* cursor = QApplication::overrideCursor()) cursorInRun = cursor->shape();
-    rowsInRun = form.StringGrid1->model()->rowCount();
-  });
+  // The box goes off without its change handler: no refill from the previous result.
+  int toggles = 0;
+  QObject::connect(form.CheckBox2, &QCheckBox::toggled, [&] { ++toggles; });
   Search(form, tree_.string(), "");
-  EXPECT_EQ(captionInRun, "Searching...");
-  EXPECT_EQ(cursorInRun, Qt::WaitCursor);
-  EXPECT_EQ(rowsInRun, 2);
+  EXPECT_EQ(toggles, 0);
 
   EXPECT_FALSE(form.CheckBox2->isChecked());
   // "Size" keeps its mark but every filter control is off with the filter.
@@ -122,25 +119,40 @@ TEST_F(SearchRunTest, SearchWithUseFilterCheckedEndsWithTheFilterOff) {
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(3, 3));
 }
 
-TEST_F(SearchRunTest, MaskErrorShowsTheStandardErrorBoxAndKeepsFoundFiles) {
+TEST_F(SearchRunTest, MaskErrorComesAfterTheTableIsEmptiedAndTheFilterSwitchedOff) {
   TForm1& form = Open();
   Search(form, tree_.string(), "*.txt");
   const std::vector<std::string> before = FoundFiles.Paths();
   ASSERT_EQ(before.size(), 2u);
+  form.CheckBox2->setChecked(true);
+  ASSERT_TRUE(form.BitBtn17->isEnabled());
 
+  // The error box opens over an empty table with the filter already off.
+  int rowsAtError = -1;
+  bool filterAtError = true;
+  boxes_.onError = [&] {
+    rowsAtError = form.StringGrid1->model()->rowCount();
+    filterAtError = form.CheckBox2->isChecked();
+  };
   Search(form, tree_.string(), "*.txt; [abc");
   ASSERT_EQ(boxes_.errors.size(), 1u);
   EXPECT_EQ(boxes_.errors[0],
             "The char set in mask \"[abc\" is not valid!.\n\n"
             "Press OK to ignore and risk data corruption.\n"
             "Press Cancel to kill the program.");
+  EXPECT_EQ(rowsAtError, 0);
+  EXPECT_FALSE(filterAtError);
+  // FoundFiles keeps the previous list; the table stays as the run left it: empty.
   EXPECT_EQ(FoundFiles, before);
-  // The mask list is checked before the table is emptied: the previous result stays shown.
-  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 2);
-  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 2));
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
   EXPECT_FALSE(form.CheckBox2->isChecked());
+  ExpectFilterControlsDisabled(form);
   EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // "Show all" brings the kept list back.
+  form.CheckBox2->setChecked(true);
+  form.BitBtn18->click();
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 2);
 }
 
 TEST_F(SearchRunTest, CancelInTheErrorBoxEndsTheProgram) {

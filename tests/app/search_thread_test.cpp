@@ -4,10 +4,12 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "main_window_fixture.h"
@@ -29,41 +31,59 @@ class SearchThreadTest : public MainWindowTest {
     MainWindowTest::TearDown();
   }
 
-  // Presses "Start search" on the slow tree; `during` runs on the window's thread after
-  // `after` while the walk goes on.
-  void SearchSlowTree(TForm1& form, int after, const std::function<void()>& during) {
+  // Presses "Start search" on the slow tree; `during` runs on the window's thread once `ready`
+  // holds, while the walk goes on (looked at every few milliseconds, however long it takes).
+  void SearchSlowTree(TForm1& form, const std::function<bool()>& ready,
+                      const std::function<void()>& during) {
     form.DirectoryEdit1->SetText(QStringLiteral("SLOW"));
     form.Edit1->setText(QString());
-    QTimer::singleShot(after, &form, during);
+    bool ran = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+      if (ran || !ready()) return;
+      ran = true;
+      poll.stop();
+      during();
+    });
+    poll.start(5);
     form.BitBtn1->click();
     WaitForSearch(form);
+    EXPECT_TRUE(ran);
+  }
+
+  // The count label shows at least one file found.
+  static bool CountShown(const TForm1& form) {
+    return form.Label14->text().section(QLatin1Char(' '), 0, 0).toInt() > 0;
   }
 
   std::shared_ptr<SlowTree> tree_ = std::make_shared<SlowTree>();
 };
 
 TEST_F(SearchThreadTest, WindowPaintsAndCountsDuringTheWalkAndEscapeKeepsWhatWasFound) {
+  tree_->folders = 100000;  // far longer than the test: Escape ends it
   TForm1& form = Open();
   int paints = 0;
   QString countShown;
   bool searching = false;
-  SearchSlowTree(form, 400, [&] {
-    searching = form.SearchRunning() && form.windowTitle() == "Searching...";
-    countShown = form.Label14->text();
-    // The window's thread is free: a repaint asked for now happens now.
-    struct PaintCounter : QObject {
-      int* paints;
-      bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++*paints;
-        return false;
-      }
-    } filter;
-    filter.paints = &paints;
-    form.Label14->installEventFilter(&filter);
-    form.Label14->repaint();
-    form.Label14->removeEventFilter(&filter);
-    QTest::keyClick(&form, Qt::Key_Escape);
-  });
+  SearchSlowTree(
+      form, [&] { return CountShown(form); },
+      [&] {
+        searching = form.SearchRunning() && form.windowTitle() == "Searching...";
+        countShown = form.Label14->text();
+        // The window's thread is free: a repaint asked for now happens now.
+        struct PaintCounter : QObject {
+          int* paints;
+          bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++*paints;
+            return false;
+          }
+        } filter;
+        filter.paints = &paints;
+        form.Label14->installEventFilter(&filter);
+        form.Label14->repaint();
+        form.Label14->removeEventFilter(&filter);
+        QTest::keyClick(&form, Qt::Key_Escape);
+      });
   EXPECT_TRUE(searching);
   EXPECT_GT(paints, 0);
   // The running count and how to stop it; at the end the label's usual text.
@@ -75,8 +95,9 @@ TEST_F(SearchThreadTest, WindowPaintsAndCountsDuringTheWalkAndEscapeKeepsWhatWas
   EXPECT_GT(FoundFiles.size(), 0u);
   EXPECT_LT(FoundFiles.size(), static_cast<std::size_t>(tree_->folders));
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), static_cast<int>(FoundFiles.size()));
+  // The label says the list is not complete.
   EXPECT_EQ(form.Label14->text().toStdString(),
-            CountLabelText(FoundFiles.size(), static_cast<int>(FoundFiles.size())));
+            CountLabelText(FoundFiles.size(), static_cast<int>(FoundFiles.size())) + ", stopped");
   EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25B2"));
@@ -85,13 +106,19 @@ TEST_F(SearchThreadTest, WindowPaintsAndCountsDuringTheWalkAndEscapeKeepsWhatWas
 
 TEST_F(SearchThreadTest, InputDuringARunIsDroppedNotQueued) {
   tree_->folders = 60;
+  tree_->held = true;  // the walk waits in its first subfolder until the input was made
   TForm1& form = Open();
-  SearchSlowTree(form, 50, [&] {
-    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QTest::keyClicks(form.Edit1, "typed");
-    form.BitBtn1->click();  // a press that reaches the handler itself starts nothing either
-  });
-  QTest::qWait(50);  // anything queued would run now
+  SearchSlowTree(
+      form, [&] { return tree_->listings.load() > 0; },
+      [&] {
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QTest::keyClicks(form.Edit1, "typed");
+        form.BitBtn1->click();  // a press that reaches the handler itself starts nothing either
+        tree_->held = false;
+      });
+  // Anything queued would run now.
+  QCoreApplication::sendPostedEvents();
+  QApplication::processEvents();
   EXPECT_EQ(tree_->walks.load(), 1);
   EXPECT_EQ(form.Edit1->text(), "");
   EXPECT_EQ(FoundFiles.size(), 60u);  // the walk ran to its end
@@ -115,6 +142,101 @@ TEST_F(SearchThreadTest, StartReturnsAtOnceAndTheRunEndsWithoutANestedLoop) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// "Start search" with "Use filter" checked switches the filter off without bringing the
+// previous rows back: the table stays empty, and the label at 0, while the walk runs.
+TEST_F(SearchThreadTest, AFilteredRunKeepsTheTableEmptyWhileTheWalkRuns) {
+  tree_->folders = 40;
+  TForm1& form = Open();
+  SearchSlowTree(
+      form, [] { return true; }, [] {});
+  ASSERT_EQ(form.StringGrid1->model()->rowCount(), 40);
+  form.CheckBox2->setChecked(true);
+  ASSERT_EQ(form.StringGrid1->model()->rowCount(), 40);
+
+  tree_->held = true;
+  form.BitBtn1->click();
+  EXPECT_TRUE(form.SearchRunning());
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  EXPECT_EQ(form.Label14->text().toStdString(), RunningCountLabelText(0));
+  EXPECT_FALSE(form.CheckBox2->isChecked());
+  ExpectFilterControlsDisabled(form);
+  // The window paints while the walk waits: still nothing of the previous result.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tree_->listings.load() > 1; }, 60000));
+  QApplication::processEvents();
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  tree_->held = false;
+  WaitForSearch(form);
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 40);
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(40, 40));
+}
+
+// A listing whose base "FAIL" holds the file top.txt and 25 folders that cannot be opened;
+// every other base is denied; with `throws`, listing the base throws.
+class FailingSource : public FolderSource {
+ public:
+  explicit FailingSource(bool throws) : throws_(throws) {}
+  FolderHandle OpenBase(const std::string& path) override { return path == "FAIL/" ? 0 : -EACCES; }
+  FolderHandle OpenChild(FolderHandle, std::string_view) override { return -EACCES; }
+  FolderError List(FolderHandle, const std::function<void(const FolderEntry&)>& visit) override {
+    if (throws_) throw std::runtime_error("the listing broke");
+    visit(FolderEntry{"top.txt", EntryKind::kFile, {}, false});
+    for (int k = 0; k < 25; ++k) {
+      const std::string name = "d" + std::to_string(k);
+      visit(FolderEntry{name, EntryKind::kFolder, {}, false});
+    }
+    return 0;
+  }
+  FolderId Identity(FolderHandle) override { return {}; }
+  void Close(FolderHandle) override {}
+
+ private:
+  bool throws_;
+};
+
+TEST_F(SearchThreadTest, TheLabelSaysWhichFoldersCouldNotBeRead) {
+  FolderSourceFactory = [] { return std::make_unique<FailingSource>(false); };
+  TForm1& form = Open();
+  form.DirectoryEdit1->SetText(QStringLiteral("FAIL"));
+  StartSearch(form);
+  EXPECT_EQ(FoundFiles.size(), 1u);
+  EXPECT_EQ(form.Label14->text(), "1            in grid: 1, 25 folders not readable");
+  const QStringList named = form.Label14->toolTip().split(QLatin1Char('\n'));
+  ASSERT_EQ(named.size(), 21);
+  EXPECT_EQ(named[0], "FAIL/d0");
+  EXPECT_EQ(named[19], "FAIL/d19");
+  EXPECT_EQ(named[20], "... and 5 more");
+  // A refill of that list ("Show all") still tells it.
+  form.CheckBox2->setChecked(true);
+  form.BitBtn18->click();
+  EXPECT_EQ(form.Label14->text(), "1            in grid: 1, 25 folders not readable");
+
+  form.DirectoryEdit1->SetText(QStringLiteral("DENIED"));
+  StartSearch(form);
+  EXPECT_EQ(form.Label14->text(), "0            in grid: 0, folder not readable");
+  EXPECT_EQ(form.Label14->toolTip(), "");
+  EXPECT_TRUE(boxes_.errors.empty());
+}
+
+// A walk that fails (an error thrown by the listing) shows the standard error box; the table,
+// FoundFiles and the label then agree: nothing found.
+TEST_F(SearchThreadTest, AFailedWalkLeavesTheTableFoundFilesAndLabelInAgreement) {
+  tree_->folders = 3;
+  TForm1& form = Open();
+  SearchSlowTree(
+      form, [] { return true; }, [] {});
+  ASSERT_EQ(FoundFiles.size(), 3u);
+  FolderSourceFactory = [] { return std::make_unique<FailingSource>(true); };
+  form.DirectoryEdit1->SetText(QStringLiteral("FAIL"));
+  StartSearch(form);
+  ASSERT_EQ(boxes_.errors.size(), 1u);
+  EXPECT_TRUE(boxes_.errors[0].startsWith("the listing broke")) << boxes_.errors[0].toStdString();
+  EXPECT_TRUE(FoundFiles.empty());
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(0, 0));
+  EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(SearchThreadTest, ClosingDuringARunStopsTheWalkAndWaitsForIt) {
   // The walk would take minutes; closing asks it to stop, so the program need not be ended
   // under it and no folder is listed afterwards.
@@ -124,10 +246,12 @@ TEST_F(SearchThreadTest, ClosingDuringARunStopsTheWalkAndWaitsForIt) {
   EndProgramWhileWalking = [&] { ++endings; };
   TForm1& form = Open();
   int listedAtClose = 0;
-  SearchSlowTree(form, 100, [&] {
-    form.close();
-    listedAtClose = tree_->listings.load();
-  });
+  SearchSlowTree(
+      form, [&] { return tree_->listings.load() > 0; },
+      [&] {
+        form.close();
+        listedAtClose = tree_->listings.load();
+      });
   QTest::qWait(100);
   EndProgramWhileWalking = endProgram;
   EXPECT_EQ(endings, 0);
@@ -139,7 +263,8 @@ TEST_F(SearchThreadTest, ClosingDuringARunStopsTheWalkAndWaitsForIt) {
 TEST_F(SearchThreadTest, ClosingDuringARunReturnsAtOnce) {
   tree_->folders = 100000;  // far longer than the test
   TForm1& form = Open();
-  SearchSlowTree(form, 100, [&] { form.close(); });
+  SearchSlowTree(
+      form, [&] { return tree_->listings.load() > 0; }, [&] { form.close(); });
   // The run returned without the walk's result; the walk ends on its own.
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(form.SearchRunning());

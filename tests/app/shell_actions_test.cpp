@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <chrono>
@@ -39,20 +40,21 @@ class ShellActionsTest : public MainWindowTest {
     return -1;
   }
 
-  // Sends one mouse event of `type` at `at` to `target`.
-  static void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
+  // Sends one mouse event of `type` at `at` to `target`, at the window system's `time`.
+  static void Mouse(QWidget* target, QEvent::Type type, QPoint at, quint64 time = 0) {
     QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                       Qt::NoModifier);
+    event.setTimestamp(time);
     QApplication::sendEvent(target, &event);
   }
 
   // A double click as the window system delivers it: press, release, double click, release.
-  static void DoubleClickAt(QWidget* target, QPoint at) {
-    Mouse(target, QEvent::MouseButtonPress, at);
-    Mouse(target, QEvent::MouseButtonRelease, at);
-    Mouse(target, QEvent::MouseButtonDblClick, at);
-    Mouse(target, QEvent::MouseButtonRelease, at);
+  static void DoubleClickAt(QWidget* target, QPoint at, quint64 time = 0) {
+    Mouse(target, QEvent::MouseButtonPress, at, time);
+    Mouse(target, QEvent::MouseButtonRelease, at, time);
+    Mouse(target, QEvent::MouseButtonDblClick, at, time);
+    Mouse(target, QEvent::MouseButtonRelease, at, time);
   }
 
   // The centre of grid cell (`col`, `row`) in the cells' coordinates; `row` counts from 1.
@@ -139,6 +141,28 @@ TEST_F(ShellActionsTest, ButtonsActOnTheCurrentRow) {
   EXPECT_TRUE(boxes_.messages.empty());
 }
 
+// Every action takes the time of the click or key that asked for it as its startup id, so the
+// desktop brings what opens to the front.
+TEST_F(ShellActionsTest, TheStartupIdOfTheTriggeringInputGoesWithEveryAction) {
+  TForm1& form = Open();
+  Search(form, tree_.string());
+  SetCurrentRow(RowOf("c.txt"));
+  const QPoint centre = form.Button5->rect().center();
+  Mouse(form.Button5, QEvent::MouseButtonPress, centre, 4242);
+  Mouse(form.Button5, QEvent::MouseButtonRelease, centre, 4243);
+  DoubleClickAt(form.StringGrid1->viewport(), CellCentre(2, RowOf("c.txt")), 5151);
+  DoubleClickAt(form.StringGrid1->viewport(), CellCentre(1, RowOf("c.txt")), 6161);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  enter.setTimestamp(7171);
+  QApplication::sendEvent(form.StringGrid1, &enter);
+  const QPoint site = form.BitBtn15->rect().center();
+  Mouse(form.BitBtn15, QEvent::MouseButtonPress, site, 8181);
+  Mouse(form.BitBtn15, QEvent::MouseButtonRelease, site, 8182);
+  ASSERT_EQ(launcher_.launches.size(), 5u);
+  EXPECT_EQ(launcher_.startupIds, (std::vector<std::string>{"_TIME4243", "_TIME5151", "_TIME6161",
+                                                            "_TIME7171", "_TIME8182"}));
+}
+
 TEST_F(ShellActionsTest, NothingHappensWithoutDataRows) {
   TForm1& form = Open();
   for (const bool searched : {false, true}) {
@@ -167,8 +191,9 @@ TEST_F(ShellActionsTest, FileManagerErrorsAreShownAndTheFlagIsCleared) {
 }
 
 // The real launcher with a fake opener first in PATH: a script "xdg-open" that ends with a
-// given status. A failure is shown in a notice naming the target and the reason; success
-// shows nothing. Nothing waits for the opener on the window's thread.
+// given status. A failure of the opener itself is shown in a notice naming the target and the
+// reason; success, and the status of the program it ran, show nothing. Nothing waits for the opener
+// on the window's thread.
 TEST_F(ShellActionsTest, AFailingOpenerIsShownWithTheTargetAndTheReason) {
   TForm1& form = Open();
   Search(form, tree_.string());
@@ -188,10 +213,13 @@ TEST_F(ShellActionsTest, AFailingOpenerIsShownWithTheTargetAndTheReason) {
        {QString::fromStdString("Cannot open " + file + ": no application is set up to open it"),
         "Cannot open https://korvexsoft.example/quarnfilesearch: no application is set up to "
         "open it"}},
-      {4,
-       {QString::fromStdString("Cannot open " + file + ": the application could not open it"),
-        "Cannot open https://korvexsoft.example/quarnfilesearch: the application could not "
-        "open it"}},
+      {2,
+       {QString::fromStdString("Cannot open " + file + ": the file does not exist"),
+        "Cannot open https://korvexsoft.example/quarnfilesearch: the file does not exist"}},
+      // The status of a program the opener ran and waited for (a viewer closed later, with
+      // an error of its own) is no failure to open: nothing is said.
+      {4, {}},
+      {9, {}},
       {0, {}},
   };
   for (const Case& c : cases) {

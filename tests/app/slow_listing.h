@@ -1,5 +1,6 @@
 // A slow fake folder listing for searches that the tests interrupt: the base "SLOW" holds
-// `folders` subfolders d0, d1, ..., each holding one file, and every listing takes `delay`.
+// `folders` subfolders d0, d1, ..., each holding one file, and every listing takes `delay`;
+// while `held` is set, the listings of the subfolders wait for it to be cleared.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,7 @@ struct SlowTree {
   std::chrono::milliseconds delay{5};
   std::atomic<int> walks{0};
   std::atomic<int> listings{0};
+  std::atomic<bool> held{false};
 };
 
 // Lists a SlowTree.
@@ -38,6 +40,9 @@ class SlowSource : public FolderSource {
                    const std::function<void(const FolderEntry&)>& visit) override {
     ++tree_->listings;
     std::this_thread::sleep_for(tree_->delay);
+    while (folder != 0 && tree_->held.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (folder == 0) {
       for (int k = 0; k < tree_->folders; ++k) {
         const std::string name = "d" + std::to_string(k);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "results/column_sort.h"
@@ -11,10 +12,13 @@
 namespace quarn {
 
 // The values of an order of `count` records that is adversarial to SortRecords with
-// `depthLimit` (QuickSortDepthLimit(count) for the column sort, a huge limit for the plain
-// quicksort): record i holds value result[i], the values are 0 to count - 1 once each.
-// Sorting them ascending with that limit makes the same comparisons the adversary answered.
-inline std::vector<int> AdversarialOrder(std::size_t count, int depthLimit) {
+// `comparisonBudget` (QuickSortComparisonBudget(count) for the column sort, kNoBudget for the
+// plain quicksort): record i holds value result[i], the values are 0 to count - 1 once each.
+// Sorting them ascending with that budget makes the same comparisons the adversary answered.
+// A budget no sort reaches: the plain quicksort throughout.
+inline constexpr std::uint64_t kNoBudget = UINT64_MAX;
+
+inline std::vector<int> AdversarialOrder(std::size_t count, std::uint64_t comparisonBudget) {
   const int gas = static_cast<int>(count);  // not yet fixed: above every fixed value
   std::vector<int> value(count, gas);
   int fixed = 0;
@@ -37,7 +41,7 @@ inline std::vector<int> AdversarialOrder(std::size_t count, int depthLimit) {
         }
         return value[x] - value[y];
       },
-      depthLimit);
+      comparisonBudget);
   // Records the sort never had to tell apart are equal to it; any distinct values will do.
   for (int& v : value) {
     if (v == gas) v = fixed++;

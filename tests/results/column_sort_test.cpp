@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
@@ -49,9 +50,9 @@ std::vector<std::string> NumberTexts(const std::vector<int>& values) {
   return texts;
 }
 
-// Sorts records of `texts` ascending as the column sort does, with `depthLimit`; returns how
-// many comparisons it made, and fails the test unless the result is in order.
-long CountedSortComparisons(const std::vector<std::string>& texts, int depthLimit) {
+// Sorts records of `texts` ascending as the column sort does, with `budget`; returns how many
+// comparisons it made, and fails the test unless the result is in order.
+long CountedSortComparisons(const std::vector<std::string>& texts, std::uint64_t budget) {
   std::vector<TMyData> records;
   for (std::size_t i = 0; i < texts.size(); ++i)
     records.push_back(TMyData{static_cast<int>(i), texts[i]});
@@ -62,17 +63,17 @@ long CountedSortComparisons(const std::vector<std::string>& texts, int depthLimi
         ++comparisons;
         return CompareRowsAscending(a, b);
       },
-      depthLimit);
+      budget);
   EXPECT_TRUE(std::is_sorted(
       records.begin(), records.end(),
       [](const TMyData& a, const TMyData& b) { return CompareRowsAscending(a, b) < 0; }));
   return comparisons;
 }
 
-std::vector<int> ShuffledValues(std::size_t count) {
+std::vector<int> ShuffledValues(std::size_t count, unsigned seed = 7) {
   std::vector<int> values(count);
   for (std::size_t i = 0; i < count; ++i) values[i] = static_cast<int>(i);
-  std::shuffle(values.begin(), values.end(), std::mt19937(7));
+  std::shuffle(values.begin(), values.end(), std::mt19937(seed));
   return values;
 }
 
@@ -81,21 +82,21 @@ std::vector<int> ShuffledValues(std::size_t count) {
 TEST(ColumnSortTest, AdversaryMakesThePlainQuicksortQuadratic) {
   constexpr std::size_t kCount = 3000;
   const long adversarial =
-      CountedSortComparisons(NumberTexts(AdversarialOrder(kCount, INT_MAX)), INT_MAX);
-  const long shuffled = CountedSortComparisons(NumberTexts(ShuffledValues(kCount)), INT_MAX);
+      CountedSortComparisons(NumberTexts(AdversarialOrder(kCount, kNoBudget)), kNoBudget);
+  const long shuffled = CountedSortComparisons(NumberTexts(ShuffledValues(kCount)), kNoBudget);
   EXPECT_GT(adversarial, static_cast<long>(kCount * kCount / 5));
   EXPECT_GT(adversarial, 20 * shuffled);
 }
 
-// An order crafted against the column sort itself (50,000 rows) costs it about as many
-// comparisons as a shuffled one, and still comes out in order, in the grid too.
-TEST(ColumnSortTest, AdversarialOrderCostsAboutAsMuchAsARandomOne) {
+// An order crafted against the column sort itself (50,000 rows) costs it at most about four
+// times the comparisons of a shuffled one, and still comes out in order, in the grid too.
+TEST(ColumnSortTest, AdversarialOrderCostsAFewTimesARandomOne) {
   constexpr std::size_t kCount = 50000;
-  const int limit = QuickSortDepthLimit(kCount);
-  const std::vector<std::string> crafted = NumberTexts(AdversarialOrder(kCount, limit));
-  const long adversarial = CountedSortComparisons(crafted, limit);
-  const long shuffled = CountedSortComparisons(NumberTexts(ShuffledValues(kCount)), limit);
-  EXPECT_LT(adversarial, 3 * shuffled) << adversarial << " against " << shuffled;
+  const std::uint64_t budget = QuickSortComparisonBudget(kCount);
+  const std::vector<std::string> crafted = NumberTexts(AdversarialOrder(kCount, budget));
+  const long adversarial = CountedSortComparisons(crafted, budget);
+  const long shuffled = CountedSortComparisons(NumberTexts(ShuffledValues(kCount)), budget);
+  EXPECT_LT(adversarial, 5 * shuffled) << adversarial << " against " << shuffled;
 
   StringGrid grid(kResultColumnCount);
   SetTexts(grid, kColModified, crafted);
@@ -103,6 +104,25 @@ TEST(ColumnSortTest, AdversarialOrderCostsAboutAsMuchAsARandomOne) {
   std::vector<std::string> expected = crafted;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(ColumnTexts(grid, kColModified), expected);
+}
+
+// Shuffled tables stay far below the budget, so the quicksort alone sorts them.
+TEST(ColumnSortTest, ShuffledTablesStayFarBelowTheComparisonBudget) {
+  constexpr std::size_t kCount = 100000;
+  const std::uint64_t budget = QuickSortComparisonBudget(kCount);
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    const long comparisons =
+        CountedSortComparisons(NumberTexts(ShuffledValues(kCount, seed)), kNoBudget);
+    EXPECT_LT(static_cast<std::uint64_t>(comparisons), budget / 2) << "seed " << seed;
+  }
+}
+
+TEST(ColumnSortTest, ComparisonBudgetIsFourNLogNWithAFloor) {
+  EXPECT_EQ(QuickSortComparisonBudget(0), 1u << 22);
+  EXPECT_EQ(QuickSortComparisonBudget(4000), 1u << 22);
+  EXPECT_EQ(QuickSortComparisonBudget(100000), 4u * 100000 * 17);
+  // No order of 4,000 rows can use the floor up: the worst quicksort makes about n*n/4.
+  EXPECT_GT(QuickSortComparisonBudget(4000), 4000u * 4000 / 4);
 }
 
 TEST(CompareCellTextsTest, FoldsOnlyAsciiLettersAndPutsPrefixesFirst) {
@@ -354,6 +374,47 @@ TEST(ColumnSortTest, LargeSortMatchesExchangingRowsOneByOne) {
       ASSERT_LE(direction * CompareCellTexts(actual[k - 1].first, actual[k].first), 0) << k;
     }
     EXPECT_EQ(grid.Cell(kColNumber, grid.RowCount() - 1), std::to_string(rows.size()));
+  }
+}
+
+// Tables of ordinary shapes (many of them with ties) come out exactly as the plain quicksort
+// leaves them, equal times included: the budget never cuts in below a few thousand rows.
+TEST(ColumnSortTest, OrdinaryShapesFollowTheQuicksortExactly) {
+  struct Shape {
+    const char* name;
+    int (*value)(int i, int n);
+  };
+  const Shape shapes[] = {
+      {"rise-fall", [](int i, int n) { return std::min(i, n - 1 - i); }},
+      {"organ pipe", [](int i, int n) { return std::abs(n / 2 - i); }},
+      {"sawtooth", [](int i, int) { return i % 7; }},
+      {"all equal", [](int, int) { return 0; }},
+      {"sorted", [](int i, int) { return i / 3; }},
+      {"reversed", [](int i, int n) { return (n - i) / 3; }},
+  };
+  for (const Shape& shape : shapes) {
+    for (const int count : {10, 40, 333, 3000}) {
+      SCOPED_TRACE(testing::Message() << shape.name << ", " << count << " rows");
+      std::vector<int> values;
+      for (int i = 0; i < count; ++i) values.push_back(shape.value(i, count));
+      const std::vector<std::string> texts = NumberTexts(values);
+      std::vector<Row> rows;
+      for (int i = 0; i < count; ++i) rows.emplace_back(texts[i], "r" + std::to_string(i));
+      for (const int direction : {1, -1}) {
+        StringGrid grid(kResultColumnCount);
+        grid.SetRowCount(count + 1);
+        for (int i = 0; i < count; ++i) {
+          grid.SetCell(kColModified, i + 1, rows[i].first);
+          grid.SetCell(kColFile, i + 1, rows[i].second);
+        }
+        SortGridByColumn(grid, kColModified, direction);
+        std::vector<Row> actual;
+        for (int row = 1; row < grid.RowCount(); ++row) {
+          actual.emplace_back(grid.Cell(kColModified, row), grid.Cell(kColFile, row));
+        }
+        ASSERT_EQ(actual, ReferenceSort(rows, direction)) << direction;
+      }
+    }
   }
 }
 

@@ -7,6 +7,24 @@
 namespace quarn {
 namespace {
 
+TEST(CsvExportTest, TheOfferedNameIsTheBaseFoldersNameAndTheDate) {
+  struct Case {
+    const char* base;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/home/ann/Documents", "Documents 2026-12-16.csv"},
+      {"  /data/Pics/ ", "Pics 2026-12-16.csv"},
+      {"relative", "relative 2026-12-16.csv"},
+      {"", "Found files 2026-12-16.csv"},
+      {"/", "Found files 2026-12-16.csv"},
+      {".", "Found files 2026-12-16.csv"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SuggestedCsvFileName(c.base, "2026-12-16"), c.name) << c.base;
+  }
+}
+
 TEST(CsvExportTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
   struct Case {
     std::string text;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "results/column_sort.h"
+#include "results/search_outcome.h"
 
 namespace quarn {
 namespace {
@@ -223,11 +225,56 @@ TEST(CountLabelTextTest, FoundAndWritten) {
   EXPECT_EQ(CountLabelText(125, 125), "125            in grid: 125");
 }
 
-TEST(CountLabelTextTest, RunningCountIsGroupedAndSaysHowToStop) {
+TEST(CountLabelTextTest, RunningCountIsWrittenAsTheFinalCountAndSaysHowToStop) {
   EXPECT_EQ(RunningCountLabelText(0), "0 found, Esc stops");
   EXPECT_EQ(RunningCountLabelText(999), "999 found, Esc stops");
-  EXPECT_EQ(RunningCountLabelText(95795), "95 795 found, Esc stops");
-  EXPECT_EQ(RunningCountLabelText(1234567), "1 234 567 found, Esc stops");
+  EXPECT_EQ(RunningCountLabelText(95795), "95795 found, Esc stops");
+  EXPECT_EQ(RunningCountLabelText(1234567), "1234567 found, Esc stops");
+}
+
+// What a search missed, after the count: a stop, the base folder missing or closed, folders
+// below it that could not be read (the first 20 named in the tooltip).
+TEST(CountLabelTextTest, SaysWhatTheSearchMissed) {
+  struct Case {
+    const char* base;
+    bool stopped;
+    std::vector<WalkError> errors;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"/data", false, {}, "7            in grid: 7"},
+      {"/data", true, {}, "7            in grid: 7, stopped"},
+      {"/data", false, {{"/data", ENOENT}}, "7            in grid: 7, folder not found"},
+      {"/data/", false, {{"/data", ENOTDIR}}, "7            in grid: 7, folder not found"},
+      {"/data", false, {{"/data", EACCES}}, "7            in grid: 7, folder not readable"},
+      {"", false, {{".", EACCES}}, "7            in grid: 7, folder not readable"},
+      {"/", false, {{"/", EIO}}, "7            in grid: 7, folder not readable"},
+      {"", false, {{"a", EACCES}}, "7            in grid: 7, 1 folder not readable"},
+      {"/data", false, {{"/data/a", EACCES}}, "7            in grid: 7, 1 folder not readable"},
+      {"/data",
+       true,
+       {{"/data/a", EACCES}, {"/data/b", ENOENT}, {"/data/b/c", EIO}},
+       "7            in grid: 7, stopped, 3 folders not readable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SearchOutcome outcome(c.base);
+    for (const WalkError& error : c.errors) outcome.Add(error);
+    if (c.stopped) outcome.SetStopped();
+    EXPECT_EQ(CountLabelText(7, 7, outcome), c.label);
+  }
+  EXPECT_EQ(CountLabelText(7, 7, SearchOutcome()), "7            in grid: 7");
+
+  SearchOutcome many("/data");
+  std::string named;
+  for (int k = 0; k < 25; ++k) {
+    const std::string path = "/data/d" + std::to_string(k);
+    many.Add(WalkError{path, EACCES});
+    if (k < 20) named += (named.empty() ? "" : "\n") + path;
+  }
+  EXPECT_EQ(many.Words(), "25 folders not readable");
+  EXPECT_EQ(many.UnreadableFolders(), named + "\n... and 5 more");
+  EXPECT_EQ(SearchOutcome("/data").UnreadableFolders(), "");
 }
 
 }  // namespace
