@@ -396,12 +396,18 @@ void TForm1::CreateResultGrid() {
 
 void TForm1::SetTabOrder() {
   // Focus order of the design; the volume buttons come after the designed controls.
-  std::vector<QWidget*> order = {
-      Button1,   DirectoryEdit1, StringGrid1, Button3,   Button5,   Button6,        Button2,
-      Edit1,     Button18,       BitBtn1,     BitBtn3,   BitBtn4,   BitBtn5,        BitBtn6,
-      BitBtn7,   BitBtn8,        BitBtn9,     BitBtn10,  BitBtn11,  BitBtn12,       BitBtn13,
-      BitBtn16,  CheckBox1,      ComboBox1,   ComboBox2, CheckBox2, CheckBox3,      CheckBox4,
-      CheckBox5, BitBtn17,       BitBtn18,    BitBtn14,  CheckBox6, FloatSpinEdit1, BitBtn15};
+  std::vector<QWidget*> order = {Button1,     DirectoryEdit1, DirectoryEdit1->BrowseButton(),
+                                 StringGrid1, Button3,        Button5,
+                                 Button6,     Button2,        Edit1,
+                                 Button18,    BitBtn1,        BitBtn3,
+                                 BitBtn4,     BitBtn5,        BitBtn6,
+                                 BitBtn7,     BitBtn8,        BitBtn9,
+                                 BitBtn10,    BitBtn11,       BitBtn12,
+                                 BitBtn13,    BitBtn16,       CheckBox1,
+                                 ComboBox1,   ComboBox2,      CheckBox2,
+                                 CheckBox3,   CheckBox4,      CheckBox5,
+                                 BitBtn17,    BitBtn18,       BitBtn14,
+                                 CheckBox6,   FloatSpinEdit1, BitBtn15};
   order.insert(order.end(), DriveButtons.begin(), DriveButtons.end());
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }

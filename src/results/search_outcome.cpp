@@ -14,9 +14,10 @@ bool IsBaseFolder(std::string_view normalisedBase, std::string_view path) {
   return normalisedBase.empty() ? path == "." : path.size() <= normalisedBase.size();
 }
 
-// The errors that mean the base folder is not there (or is no folder), not that it is closed.
+// The errors that mean the base folder is not there (or is no folder, or no folder can have
+// that name), not that it is closed to the user.
 bool MeansNotFound(FolderError error) {
-  return error == ENOENT || error == ENOTDIR;
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
 }
 
 }  // namespace

@@ -36,15 +36,37 @@ std::optional<CpuQuota> ParseCpuMax(std::string_view text) {
   return CpuQuota{*quota, *period};
 }
 
-std::string UnifiedCgroupPath(std::string_view procSelfCgroup) {
-  constexpr std::string_view kUnified = "0::";
+std::optional<CpuQuota> ParseCfsQuota(std::string_view quotaText, std::string_view periodText) {
+  const auto trimmed = [](std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    return text;
+  };
+  const auto quota = WholeNumber(trimmed(quotaText));
+  const auto period = WholeNumber(trimmed(periodText));
+  if (!quota || !period || *quota <= 0 || *period <= 0) return std::nullopt;
+  return CpuQuota{*quota, *period};
+}
+
+std::string CgroupPath(std::string_view procSelfCgroup, std::string_view controller) {
   while (!procSelfCgroup.empty()) {
     const std::size_t end = std::min(procSelfCgroup.find('\n'), procSelfCgroup.size());
-    const std::string_view line = procSelfCgroup.substr(0, end);
-    if (line.substr(0, kUnified.size()) == kUnified) {
-      return std::string(line.substr(kUnified.size()));
-    }
+    std::string_view line = procSelfCgroup.substr(0, end);
     procSelfCgroup.remove_prefix(std::min(end + 1, procSelfCgroup.size()));
+    const std::size_t first = line.find(':');
+    const std::size_t second = line.find(':', first == line.npos ? line.size() : first + 1);
+    if (second == line.npos) continue;
+    const std::string_view id = line.substr(0, first);
+    std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const std::string_view path = line.substr(second + 1);
+    if (controller.empty()) {
+      if (id == "0" && controllers.empty()) return std::string(path);
+      continue;
+    }
+    while (!controllers.empty()) {
+      const std::size_t comma = std::min(controllers.find(','), controllers.size());
+      if (controllers.substr(0, comma) == controller) return std::string(path);
+      controllers.remove_prefix(std::min(comma + 1, controllers.size()));
+    }
   }
   return {};
 }

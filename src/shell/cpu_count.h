@@ -23,12 +23,17 @@ int UsableCpuCount(int allowedCpus, const std::vector<CpuQuota>& quotas);
 // another form.
 std::optional<CpuQuota> ParseCpuMax(std::string_view text);
 
-// The process's group in the unified cgroup hierarchy, from the text of /proc/self/cgroup (the
-// "0::" line, e.g. "/user.slice/app.scope"); empty when there is none.
-std::string UnifiedCgroupPath(std::string_view procSelfCgroup);
+// The limit of a version 1 cgroup's "cpu.cfs_quota_us" and "cpu.cfs_period_us" texts; none
+// for a quota of -1 or texts of another form.
+std::optional<CpuQuota> ParseCfsQuota(std::string_view quotaText, std::string_view periodText);
+
+// The process's group from the text of /proc/self/cgroup ("ID:CONTROLLERS:PATH" lines): with
+// an empty `controller` in the unified hierarchy (the "0::" line), else in the version 1
+// hierarchy of `controller` ("cpu" in "4:cpu,cpuacct:/docker/abc"); empty when there is none.
+std::string CgroupPath(std::string_view procSelfCgroup, std::string_view controller);
 
 // The CPUs this process may use (UsableCpuCount of its affinity mask and the CPU quotas of its
-// cgroup and the groups above it): the default number of walk threads.
+// cgroup and the groups above it, version 2 or 1): the default number of walk threads.
 int ProcessCpuCount();
 
 }  // namespace quarn

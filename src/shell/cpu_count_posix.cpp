@@ -35,18 +35,38 @@ int AffinityCpuCount() {
   return 0;
 }
 
-// The quotas of the process's cgroup and of every group above it (a parent's limit holds for
-// its children too).
-std::vector<CpuQuota> CgroupQuotas() {
-  std::vector<CpuQuota> quotas;
-  std::string group = UnifiedCgroupPath(ReadText("/proc/self/cgroup"));
+// `group` and every group above it, up to the root "" (a parent's limit holds for its
+// children too).
+std::vector<std::string> GroupAndAncestors(std::string group) {
+  std::vector<std::string> groups;
+  while (!group.empty() && group.back() == '/') group.pop_back();
   while (true) {
-    if (const auto quota = ParseCpuMax(ReadText(kCgroupRoot + group + "/cpu.max"))) {
-      quotas.push_back(*quota);
-    }
+    groups.push_back(group);
     const std::size_t slash = group.rfind('/');
     if (group.empty() || slash == std::string::npos) break;
     group.erase(slash);
+  }
+  return groups;
+}
+
+// The CPU quotas of the process's cgroup and of the groups above it: cpu.max in the unified
+// hierarchy, cpu.cfs_quota_us and cpu.cfs_period_us in a version 1 "cpu" hierarchy.
+std::vector<CpuQuota> CgroupQuotas() {
+  const std::string groups = ReadText("/proc/self/cgroup");
+  std::vector<CpuQuota> quotas;
+  for (const std::string& group : GroupAndAncestors(CgroupPath(groups, ""))) {
+    if (const auto quota = ParseCpuMax(ReadText(kCgroupRoot + group + "/cpu.max"))) {
+      quotas.push_back(*quota);
+    }
+  }
+  if (const std::string cpuGroup = CgroupPath(groups, "cpu"); !cpuGroup.empty()) {
+    for (const std::string& group : GroupAndAncestors(cpuGroup)) {
+      const std::string folder = std::string(kCgroupRoot) + "/cpu" + group;
+      if (const auto quota = ParseCfsQuota(ReadText(folder + "/cpu.cfs_quota_us"),
+                                           ReadText(folder + "/cpu.cfs_period_us"))) {
+        quotas.push_back(*quota);
+      }
+    }
   }
   return quotas;
 }

@@ -212,10 +212,12 @@ TEST_F(HostileInputTest, MegabytePastesInTheBoxesGiveAResultOrOneError) {
   EXPECT_EQ(FoundFiles.size(), 2u);
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 2));
 
-  // The same with a broken item at its end: the mask error, the result stays.
+  // The same with a broken item at its end: the mask error over the emptied table; the found
+  // files stay.
   Search(form, tree, maskItems + QStringLiteral("[a-"));
   EXPECT_EQ(boxes_.errors.size(), 1u);
-  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 2);
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
+  EXPECT_EQ(FoundFiles.size(), 2u);
   EXPECT_FALSE(form.SearchRunning());
 
   // One megabyte of mask letters without a separator: one item that matches nothing.
@@ -231,7 +233,7 @@ TEST_F(HostileInputTest, MegabytePastesInTheBoxesGiveAResultOrOneError) {
         QString::fromUtf8("\xe2\x82\xac").repeated(kMegabyte / 3)}) {
     Search(form, base);
     EXPECT_EQ(FoundFiles.size(), 0u);
-    EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(0, 0));
+    EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(0, 0) + ", folder not found");
     EXPECT_FALSE(form.SearchRunning());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
@@ -555,8 +557,13 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
       // Escape: the files found so far are the result, and the window is as before the run.
       EXPECT_LE(FoundFiles.size(), static_cast<std::size_t>(tree->folders));
       EXPECT_EQ(form.StringGrid1->model()->rowCount(), static_cast<int>(FoundFiles.size()));
-      EXPECT_EQ(form.Label14->text().toStdString(),
-                CountLabelText(FoundFiles.size(), static_cast<int>(FoundFiles.size())));
+      // "stopped" unless the walk had ended before the Escape came.
+      const std::string count =
+          CountLabelText(FoundFiles.size(), static_cast<int>(FoundFiles.size()));
+      const std::string label = form.Label14->text().toStdString();
+      EXPECT_TRUE(label == count + ", stopped" ||
+                  (label == count && FoundFiles.size() == static_cast<std::size_t>(tree->folders)))
+          << label;
       EXPECT_EQ(form.windowTitle(), caption);
       EXPECT_TRUE(form.BitBtn1->isEnabled());
       // The window takes input again: a second search runs to its end.

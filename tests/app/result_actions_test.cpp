@@ -169,7 +169,7 @@ class ResultActionsTest : public MainWindowTest {
   QString csvAnswer_;
   std::vector<QWidget*> dialogParents_;
   std::vector<QString> suggestedNames_;
-  std::function<QString(QWidget*)> savedDialog_;
+  std::function<QString(QWidget*, const QString&)> savedDialog_;
   LocaleSeparators savedSeparators_ = ProgramSeparators;
 };
 
@@ -269,7 +269,7 @@ TEST_F(ResultActionsTest, MenuOnlyOnDataCells) {
 // or with other keys opens none.
 TEST_F(ResultActionsTest, ShiftF10OpensTheMenuOfTheCurrentCell) {
   TForm1& form = OpenAndSearch();
-  form.StringGrid1->setCurrentIndex(Index(kColFolder, 2));
+  form.StringGrid1->setCurrentIndex(Index(2, 2));
   struct Case {
     Qt::KeyboardModifiers modifiers;
     bool opens;

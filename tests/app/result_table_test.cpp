@@ -458,7 +458,7 @@ TEST_F(FilterTest, InvalidValueWithNothingFoundShowsNoMessage) {
   form.FloatSpinEdit1->SetText(QStringLiteral("abc"));
   form.BitBtn17->click();
   EXPECT_TRUE(boxes_.messages.empty());
-  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(0, 0));
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(0, 0) + ", folder not found");
 }
 
 TEST_F(FilterTest, AtLeastOneMbKeepsOnlyFullMegabytesAndShowAllBringsEveryFileBack) {
@@ -693,12 +693,12 @@ TEST_F(SortedTableTest, MaskErrorAfterAFilteredSearchKeepsTheRefilledResultAndTh
 
   Search(form, tree_, "[abc");
   ASSERT_EQ(boxes_.errors.size(), 1u);
-  // The mask list is checked before anything changes: the filtered table, its label, the
-  // filter box and the sort marks stay exactly as they were.
+  // The run empties the table and switches the filter off before the mask is checked; the
+  // found files, the label and the sort marks stay as they were.
   EXPECT_EQ(FoundFiles, before);
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 0));
-  EXPECT_TRUE(form.CheckBox2->isChecked());
+  EXPECT_FALSE(form.CheckBox2->isChecked());
   EXPECT_EQ(Titles(), titles);
   EXPECT_EQ(SortColumn, 1);
   EXPECT_EQ(SortDirection, -1);

@@ -246,6 +246,7 @@ TEST(CountLabelTextTest, SaysWhatTheSearchMissed) {
       {"/data", true, {}, "7            in grid: 7, stopped"},
       {"/data", false, {{"/data", ENOENT}}, "7            in grid: 7, folder not found"},
       {"/data/", false, {{"/data", ENOTDIR}}, "7            in grid: 7, folder not found"},
+      {"/data", false, {{"/data", ENAMETOOLONG}}, "7            in grid: 7, folder not found"},
       {"/data", false, {{"/data", EACCES}}, "7            in grid: 7, folder not readable"},
       {"", false, {{".", EACCES}}, "7            in grid: 7, folder not readable"},
       {"/", false, {{"/", EIO}}, "7            in grid: 7, folder not readable"},

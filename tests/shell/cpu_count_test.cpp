@@ -1,10 +1,12 @@
 // The CPUs the process may use: the arithmetic over given masks and quotas, the texts of
-// cpu.max and /proc/self/cgroup, and the real affinity mask narrowed to one CPU.
+// cpu.max, cpu.cfs_quota_us and /proc/self/cgroup, and the real affinity mask narrowed to one
+// CPU.
 #include "shell/cpu_count.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <optional>
 #include <thread>
 
 namespace quarn {
@@ -62,10 +64,28 @@ TEST(CpuCountTest, ReadsCpuMaxAndTheUnifiedCgroup) {
       EXPECT_EQ(quota->period, c.period);
     }
   }
-  EXPECT_EQ(UnifiedCgroupPath("0::/user.slice/app.scope\n"), "/user.slice/app.scope");
-  EXPECT_EQ(UnifiedCgroupPath("12:cpu,cpuacct:/docker/abc\n0::/\n"), "/");
-  EXPECT_EQ(UnifiedCgroupPath("12:cpu,cpuacct:/docker/abc\n"), "");
-  EXPECT_EQ(UnifiedCgroupPath(""), "");
+  EXPECT_EQ(ParseCfsQuota("-1\n", "100000\n"), std::nullopt);
+  EXPECT_EQ(ParseCfsQuota("250000\n", "100000\n")->quota, 250000);
+  EXPECT_EQ(ParseCfsQuota("", ""), std::nullopt);
+  struct GroupCase {
+    const char* text;
+    const char* controller;
+    const char* path;
+  };
+  const GroupCase groupCases[] = {
+      {"0::/user.slice/app.scope\n", "", "/user.slice/app.scope"},
+      {"12:cpu,cpuacct:/docker/abc\n0::/\n", "", "/"},
+      {"12:cpu,cpuacct:/docker/abc\n0::/\n", "cpu", "/docker/abc"},
+      {"12:cpuacct,cpu:/a\n", "cpu", "/a"},
+      {"3:cpuset:/x\n2:cpuacct:/y\n", "cpu", ""},
+      {"12:cpu,cpuacct:/docker/abc\n", "", ""},
+      {"1:name=systemd:/\n", "", ""},
+      {"", "", ""},
+      {"garbage", "cpu", ""},
+  };
+  for (const GroupCase& c : groupCases) {
+    EXPECT_EQ(CgroupPath(c.text, c.controller), c.path) << c.text << " / " << c.controller;
+  }
 }
 
 TEST(CpuCountTest, AMaskOfOneCpuGivesOneWalker) {
