@@ -1,6 +1,7 @@
 // The folder-path edit.
 #include "app/directory_edit.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStyle>
@@ -54,7 +55,8 @@ std::function<QString(QWidget*, const QString&)> DirectoryEdit::PickFolder =
 void DirectoryEdit::Browse() {
   // The picker starts in the folder typed.
   const QString folder = PickFolder(this, Text().trimmed());
-  if (!folder.isEmpty()) SetText(folder);
+  // Qt's dialogs give "/" on every system; the box shows the system's own separator.
+  if (!folder.isEmpty()) SetText(QDir::toNativeSeparators(folder));
 }
 
 }  // namespace quarn

@@ -4,11 +4,12 @@
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+
+#include "app/pictures.h"
 
 namespace quarn {
 namespace {
@@ -48,7 +49,7 @@ void SetUpSecondaryWindow(QWidget* window, const QString& title, QSize clientSiz
   if (!closeBoxOnly) flags |= Qt::WindowMinimizeButtonHint;
   window->setWindowFlags(flags);
   window->setWindowTitle(title);
-  window->setWindowIcon(QIcon(QStringLiteral(":/icons/quarn.svg")));
+  window->setWindowIcon(LoadPicture(Picture::kAppIcon));
   // Only the main window's closing ends the program.
   window->setAttribute(Qt::WA_QuitOnClose, false);
   window->installEventFilter(new EscapeCloses(window));
