@@ -29,11 +29,6 @@
 #include "results/row_texts.h"
 #include "shell/volumes.h"
 
-// Resources of a static library must be registered by name, outside any namespace.
-static void InitQuarnResources() {
-  Q_INIT_RESOURCE(quarn);
-}
-
 namespace quarn {
 
 TForm1* Form1 = nullptr;
@@ -165,7 +160,6 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& it
 }  // namespace
 
 TForm1::TForm1() : ResultGrid(kResultColumnCount) {
-  InitQuarnResources();
   Form1 = this;
   // The unit's state starts afresh with its window.
   FoundFiles.clear();
