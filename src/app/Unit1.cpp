@@ -1,6 +1,9 @@
 // The main window: its controls at their design places, start-up and layout. The window's
-// other concerns live beside it: unit1_inputs.cpp (inputs and the search run),
-// unit1_results.cpp (the result table and its filter), unit1_shell_actions.cpp (opening files).
+// other concerns live beside it: unit1_inputs.cpp (base folder, masks, volume buttons),
+// unit1_search_run.cpp ("Start search" and the walk beside the window), unit1_results.cpp (the
+// result table, its sort and its filter), unit1_result_actions.cpp (the table's menu, copying,
+// dragging, the CSV), unit1_shell_actions.cpp (opening files), unit1_keyboard.cpp (Return,
+// the smallest size, the start folder).
 #include "app/Unit1.h"
 
 #include <QApplication>

@@ -199,8 +199,8 @@ void TForm1::BitBtn1Click() {
   // fill after the search needs no second look-up by path.
   job->folders = FolderSourceFactory();
   job->workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-  // The texts that the width table cannot sum are measured on this thread at the end.
   job->separators = ProgramSeparators;
+  // The texts that the width table cannot sum are measured on this thread at the end.
   job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), RowFilter{},
                                                   GridTextWidth(StringGrid1->font()).TableWidth());
   job->window = this;

@@ -1,4 +1,6 @@
-// Filling the result grid from the found paths.
+// The result table's data rows: made one found file at a time as the walk reaches it (the
+// window's search, quarn-find) or again from the found paths ("Filter", "Show all"), then moved
+// into the shown grid; and the texts of the count label.
 #pragma once
 
 #include <atomic>

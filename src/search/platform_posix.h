@@ -11,7 +11,7 @@ inline constexpr char kPathSeparator = '/';
 inline constexpr char kFolderEndings[] = "/";
 // The characters at which a path is split into its folder and its name.
 inline constexpr char kPathPartSeparators[] = "/";
-// Hidden files are those whose name starts with "." (else the file facts say).
+// A name's leading "." hides a file (the file facts' hidden bit is not read).
 inline constexpr bool kLeadingDotHides = true;
 
 }  // namespace quarn

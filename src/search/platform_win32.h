@@ -11,7 +11,7 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kFolderEndings[] = "\\/";
 // The characters at which a path is split into its folder and its name.
 inline constexpr char kPathPartSeparators[] = "\\/:";
-// Hidden files are those whose name starts with "." (else the file facts say).
+// A leading "." hides nothing: the file facts' hidden bit (the attribute) decides.
 inline constexpr bool kLeadingDotHides = false;
 
 }  // namespace quarn
