@@ -1,6 +1,7 @@
 // The core's platform rules on Windows: "\" separates folders, "/" is read as one too and ":"
-// ends a drive part ("C:name"); hidden is the file's attribute bit, not a leading ".". Chosen by
-// CMake as "search/platform.h".
+// ends a drive part ("C:name"); hidden is the file's attribute bit, not a leading ".". The
+// Windows build puts src/search/platform/win32 on the include path, so this is the
+// "search/platform.h" it uses.
 #pragma once
 
 namespace quarn {

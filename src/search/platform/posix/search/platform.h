@@ -1,6 +1,6 @@
 // The core's platform rules on Linux: "/" alone separates folders (":" and "\" are ordinary name
-// characters) and a name that starts with "." is hidden. Chosen by CMake as
-// "search/platform.h".
+// characters) and a name that starts with "." is hidden. The Linux build puts
+// src/search/platform/posix on the include path, so this is the "search/platform.h" it uses.
 #pragma once
 
 namespace quarn {
