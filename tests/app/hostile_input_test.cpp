@@ -27,7 +27,7 @@
 #include "results/csv_export.h"
 #include "results/result_rows.h"
 #include "shell/sources.h"
-#include "slow_listing.h"
+#include "common/slow_listing.h"
 
 namespace quarn {
 namespace {

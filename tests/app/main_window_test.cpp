@@ -7,6 +7,7 @@
 
 #include "app/about.h"
 #include "app/string_grid_model.h"
+#include "common/event_loop_guard.h"
 #include "main_window_fixture.h"
 
 namespace quarn {
@@ -252,11 +253,7 @@ TEST_F(MainWindowTest, AboutShowsOneWindowAndCloseEndsTheProgram) {
 
   // The open About window does not keep the program alive; a guard ends a loop that hangs.
   QTimer::singleShot(0, form.Button1, &QPushButton::click);
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  guard.start(10000);
-  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(ExecGuarded(), 0);
   EXPECT_FALSE(form.isVisible());
 }
 

@@ -2,6 +2,7 @@
 #include <QCursor>
 #include <QTimer>
 
+#include "common/event_loop_guard.h"
 #include "main_window_fixture.h"
 #include "results/result_rows.h"
 
@@ -149,11 +150,7 @@ TEST_F(SearchRunTest, CancelInTheErrorBoxEndsTheProgram) {
   form.DirectoryEdit1->SetText(QString::fromStdString(tree_.string()));
   form.Edit1->setText(QStringLiteral("[z-a"));
   QTimer::singleShot(0, form.BitBtn1, &QPushButton::click);
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  guard.start(10000);
-  EXPECT_EQ(QApplication::exec(), 1);
+  EXPECT_EQ(ExecGuarded(), 1);
   EXPECT_EQ(boxes_.errors.size(), 1u);
 }
 

@@ -13,7 +13,7 @@
 #include "main_window_fixture.h"
 #include "results/result_rows.h"
 #include "shell/sources.h"
-#include "slow_listing.h"
+#include "common/slow_listing.h"
 
 namespace quarn {
 namespace {
