@@ -105,7 +105,7 @@ void TimeModifiedSorts(TForm1& form, std::size_t rows) {
     std::vector<FileFacts> facts;
     for (const int rank : *ranks) facts.push_back(FactsOfRank(rank));
     FillResultGridFrom(true, &facts);
-    SortColumn = kColFolder;  // the next click on another title sorts descending
+    Form1->Sort.column = kColFolder;  // the next click on another title sorts descending
     Report(label, Seconds([&] { form.StringGrid1HeaderClick(true, kColModified); }));
   }
 }

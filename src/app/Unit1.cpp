@@ -27,8 +27,8 @@
 #include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
-#include "results/column_sort.h"
-#include "results/row_texts.h"
+#include "results/result_columns.h"
+#include "results/result_filter.h"
 #include "shell/volumes.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -44,8 +44,6 @@ TForm3* Form3 = nullptr;
 PathList FoundFiles;
 std::vector<QPushButton*> DriveButtons;
 bool GridDoubleClicked = false;
-int SortColumn = SortState{}.column;
-int SortDirection = SortState{}.direction;
 LocaleSeparators ProgramSeparators;
 std::function<std::vector<std::string>()> VolumeSource = ListVolumes;
 
@@ -65,12 +63,6 @@ constexpr int kGridRowHeight = 18;
 const QColor kWindowColour(250, 250, 240);
 const QColor kGreenBoxColour(192, 220, 192);
 const QColor kAlternateRowColour(240, 250, 250);
-
-// Titles and column widths of the result table as designed.
-constexpr std::array<const char*, kResultColumnCount> kDesignTitles = {
-    "N", "File", "Folder", "Size, byte", "Size, Mb", "Modifed ", "Extention", "Attributes"};
-constexpr std::array<int, kResultColumnCount> kDesignColumnWidths = {31, 126, 148, 57,
-                                                                     59, 109, 64,  64};
 
 // Narrows the arrow of a drop-down list so the design's 38 pixel lists show their items whole.
 class NarrowArrowStyle : public QProxyStyle {
@@ -153,6 +145,16 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, 
   return box;
 }
 
+// The items of a drop-down list, from the core's texts.
+template <std::size_t N>
+QStringList ListItems(const std::array<std::string_view, N>& texts) {
+  QStringList items;
+  for (const std::string_view text : texts) {
+    items.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+  return items;
+}
+
 QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& items, int selected,
                         QRect geometry) {
   auto* box = new QComboBox(parent);
@@ -173,7 +175,6 @@ TForm1::TForm1() : ResultGrid(kResultColumnCount) {
   FoundFiles.clear();
   DriveButtons.clear();
   GridDoubleClicked = false;
-  ResetSortState();
 
   setObjectName(QStringLiteral("Form1"));
   QFont font(QString::fromLatin1(kFontFamily));
@@ -269,14 +270,13 @@ void TForm1::CreateControls() {
   Label11 = MakeLabel(this, "Label11", "Results:", {10, 126}, LabelLook::kGreenBox);
   CheckBox2 = MakeCheckBox(this, "CheckBox2", "Use filter", {88, 125, 66, 19}, true);
   CheckBox6 = MakeCheckBox(this, "CheckBox6", "Size", {166, 125, 40, 19}, true);
-  ComboBox1 = MakeComboBox(this, "ComboBox1", {QStringLiteral(">="), QStringLiteral("<=")}, 0,
-                           {208, 122, 38, 23});
+  ComboBox1 = MakeComboBox(this, "ComboBox1", ListItems(kSizeComparisonTexts),
+                           static_cast<int>(SizeComparison::kAtLeast), {208, 122, 38, 23});
   FloatSpinEdit1 = new FloatSpinEdit(QString::fromStdString(ProgramSeparators.decimal), this);
   FloatSpinEdit1->setObjectName(QStringLiteral("FloatSpinEdit1"));
   FloatSpinEdit1->setGeometry(247, 122, 80, 23);
-  ComboBox2 = MakeComboBox(this, "ComboBox2",
-                           {QStringLiteral("byte"), QStringLiteral("Mb"), QStringLiteral("Gb")}, 1,
-                           {328, 122, 44, 23});
+  ComboBox2 = MakeComboBox(this, "ComboBox2", ListItems(kSizeUnitTexts),
+                           static_cast<int>(SizeUnit::kMb), {328, 122, 44, 23});
   // Made after the lists, so the window destroys it after them.
   auto* listStyle = new NarrowArrowStyle;
   listStyle->setParent(this);
@@ -326,8 +326,8 @@ void TForm1::CreateControls() {
 
 void TForm1::CreateResultGrid() {
   for (int col = 0; col < kResultColumnCount; ++col) {
-    ResultGrid.SetCell(col, 0, kDesignTitles[col]);
-    ResultGrid.SetColWidth(col, kDesignColumnWidths[col]);
+    ResultGrid.SetCell(col, 0, kResultColumns[col].designTitle);
+    ResultGrid.SetColWidth(col, kResultColumns[col].designWidth);
   }
   StringGrid1 = new QTableView(this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));

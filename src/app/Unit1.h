@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "results/column_sort.h"
 #include "results/string_grid.h"
 #include "search/folder_source.h"
 #include "search/path_list.h"
@@ -54,9 +55,6 @@ extern PathList FoundFiles;
 extern std::vector<QPushButton*> DriveButtons;
 // Set by a double click on the result grid, consumed by the following mouse release.
 extern bool GridDoubleClicked;
-// The column sorted last and its direction (1 ascending, -1 descending).
-extern int SortColumn;
-extern int SortDirection;
 // The locale's separators, read once by the program body before the windows are created.
 extern LocaleSeparators ProgramSeparators;
 // Makes the folder listing of a search; tests put a fake listing in place.
@@ -221,6 +219,10 @@ class TForm1 : public QWidget {
   QPushButton* Button1;
 
   TProductInfo ProductInfo;
+
+  // The column sorted last, its direction and the arrow its title shows; SortState{} at start
+  // and after every search.
+  SortState Sort;
 
   // The cells behind StringGrid1: row 0 holds the titles.
   StringGrid ResultGrid;

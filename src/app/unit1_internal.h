@@ -16,9 +16,6 @@ void FitLabelToText(QLabel* label);
 // Sets the screen cursor back to the default, whatever was stacked before.
 void RestoreDefaultCursor();
 
-// Sets SortColumn and SortDirection to the state a search leaves: SortState{}.
-void ResetSortState();
-
 // Fills the result table from FoundFiles like FillResultGrid; with `searchFacts` (the facts the
 // search read, one per found file) the files are not looked up again.
 void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts);

@@ -84,12 +84,6 @@ void FitLabelToText(QLabel* label) {
   label->resize(label->sizeHint().width(), label->height());
 }
 
-void ResetSortState() {
-  const SortState initial{};
-  SortColumn = initial.column;
-  SortDirection = initial.direction;
-}
-
 void RestoreDefaultCursor() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
@@ -199,13 +193,10 @@ void TForm1::StringGrid1HeaderClick(bool isColumn, int index) {
   if (ResultGrid.RowCount() <= ResultGrid.FixedRows() || !isColumn || !IsSortableColumn(index)) {
     return;
   }
-  SortState state{SortColumn, SortDirection};
-  const int direction = NextSortDirection(state, index);
-  SortColumn = state.column;
-  SortDirection = state.direction;
+  const int direction = NextSortDirection(Sort, index);
   // The view stays where the user scrolled it, so a title at the right edge stays in sight.
   ChangeResultRows([&] { SortGridByColumn(ResultGrid, index, direction); }, true);
-  MarkSortedColumn(ResultGrid, index, direction);
+  MarkSortedColumn(ResultGrid, Sort);
   TitlesChanged();
 }
 

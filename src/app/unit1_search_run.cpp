@@ -257,10 +257,8 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
   ReturnFreeHeapMemory();
   setWindowTitle(savedCaption);
   RestoreDefaultCursor();
-  ResetSortState();
-  // The Folder title is marked ascending although the direction reads descending: the rows
-  // stand in walk order, which lists each folder's files together.
-  MarkSortedColumn(ResultGrid, SortColumn, 1);
+  Sort = SortState{};
+  MarkSortedColumn(ResultGrid, Sort);
   TitlesChanged();
 }
 

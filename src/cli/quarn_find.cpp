@@ -114,7 +114,7 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
   CollectResultRows(*source.folders, request.baseFolder, masks, request.recurse, nullptr, rows,
                     nullptr, nullptr, request.threads, source.onError);
   StringGrid grid(kResultColumnCount);
-  grid.SetCell(kColNumber, 0, kColumnTitles[kColNumber]);
+  grid.SetCell(kColNumber, 0, kResultColumns[kColNumber].title);
   ResetColumnTitles(grid);
   rows.MoveFittedRowsInto(grid, CharacterCount);
   SortGridByColumn(grid, request.sortColumn, request.descending ? -1 : 1);

@@ -103,7 +103,9 @@ void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& wid
 }
 
 void AlignSizeColumns(StringGrid& grid, const TextWidth& width) {
-  for (const int column : kAlignedColumns) PadColumnCells(grid, column, kPadRight, width);
+  for (int column = 0; column < kResultColumnCount; ++column) {
+    if (IsAlignedColumn(column)) PadColumnCells(grid, column, kPadRight, width);
+  }
 }
 
 void FitAndAlignColumns(StringGrid& grid, const TextWidth& width) {

@@ -433,7 +433,7 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
   for (const auto& [folder, name] : paths) FoundFiles.Add(folder, name);
   const std::vector<FileFacts> facts(paths.size());
   FillResultGridFrom(true, &facts);
-  SortColumn = kColFile;                          // a click on another title sorts descending
+  Form1->Sort.column = kColFile;                          // a click on another title sorts descending
   form.StringGrid1HeaderClick(true, kColFolder);  // "/x", "/s", "/d"
   form.StringGrid1->viewport()->grab();           // paints every cell once
 

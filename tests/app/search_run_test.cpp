@@ -42,8 +42,8 @@ TEST_F(SearchRunTest, SearchListsTheFilesAndRestoresTheWindow) {
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 2));
   EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(SortColumn, 2);
-  EXPECT_EQ(SortDirection, -1);
+  EXPECT_EQ(Form1->Sort.column, 2);
+  EXPECT_EQ(Form1->Sort.direction, -1);
   const char* titles[] = {"N",        "File",     "Folder \u25B2", "Size, b",
                           "Size, Mb", "Modified", "Extention",     "Attributes"};
   for (int col = 0; col < 8; ++col) EXPECT_EQ(Cell(col, 0), QString::fromUtf8(titles[col]));
