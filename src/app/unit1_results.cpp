@@ -89,10 +89,13 @@ void RestoreDefaultCursor() {
 }
 
 void FillResultGrid(bool showAll) {
-  FillResultGridFrom(showAll, nullptr);
+  const std::unique_ptr<FileFactsSource> source = MakeFileFactsSource();
+  FillResultGridFrom(showAll,
+                     ReadAllFacts(FoundFiles, *source,
+                                  FoundFiles.size() >= kParallelFactsThreshold ? kFactsThreads : 1));
 }
 
-void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts) {
+void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts) {
   TForm1& form = *Form1;
   RowFilter filter;
   if (!showAll) {
@@ -100,19 +103,12 @@ void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts)
       return PassesFilter(conditions, facts);
     };
   }
-  std::vector<FileFacts> readFacts;
-  if (!searchFacts) {
-    const std::unique_ptr<FileFactsSource> source = MakeFileFactsSource();
-    readFacts = ReadAllFacts(FoundFiles, *source,
-                             FoundFiles.size() >= kParallelFactsThreshold ? kFactsThreads : 1);
-    searchFacts = &readFacts;
-  }
   const GridTextWidth width(form.StringGrid1->font());
   form.ChangeResultRows([&] {
     FillRows(
-        form.ResultGrid, FoundFiles, [searchFacts](std::size_t i) { return (*searchFacts)[i]; },
+        form.ResultGrid, FoundFiles, [&facts](std::size_t i) { return facts[i]; },
         ProgramSeparators.View(), filter);
-    readFacts = {};
+    facts = {};
     FitAndAlignColumns(form.ResultGrid, std::cref(width));
   });
   ShowRowCountAndWidths();
@@ -148,18 +144,15 @@ void TForm1::ChangeResultRows(const std::function<void()>& change, bool keepScro
   ResultModel->BeginGridChange();
   change();
   ResultModel->EndGridChange();
-  int row = ResultGrid.CurrentRow();
   // The focused cell never rests in the title row while there are data rows.
-  if (row < ResultGrid.FixedRows()) row = ResultGrid.FixedRows();
-  if (row < ResultGrid.RowCount()) {
-    ResultGrid.SetCurrentRow(row);
+  const int row = std::max(ResultGrid.CurrentRow(), ResultGrid.FixedRows());
+  ResultGrid.KeepCurrentRow(row);
+  if (ResultGrid.CurrentRow() == row) {
     // Setting the current cell scrolls the view to it unless told not to.
     const bool autoScroll = StringGrid1->hasAutoScroll();
     if (keepScroll) StringGrid1->setAutoScroll(false);
     StringGrid1->setCurrentIndex(ResultModel->index(row - ResultGrid.FixedRows(), column));
     StringGrid1->setAutoScroll(autoScroll);
-  } else {
-    ResultGrid.SetCurrentRow(0);
   }
   if (keepScroll) {
     StringGrid1->horizontalScrollBar()->setValue(scroll.x());

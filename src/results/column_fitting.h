@@ -42,6 +42,9 @@ class ColumnWidest {
 inline constexpr int kPadCentre = 1;
 inline constexpr int kPadRight = 2;
 
+// The widest text of each column of the data rows of `grid`, every text measured by `width`.
+ColumnWidest MeasureColumns(const StringGrid& grid, const TextWidth& width);
+
 // Sets every column's width to max(10, its widest text, title included) + 10.
 void FitColumnWidths(StringGrid& grid, const TextWidth& width);
 
@@ -54,8 +57,12 @@ void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& wid
 // leading blanks.
 void AlignSizeColumns(StringGrid& grid, const TextWidth& width);
 
-// Fits every column's width to its texts, then right-aligns the cells of the aligned columns:
-// the look of a filled result table.
+// Fits every column's width to the widest texts `widest` measured (`width` measures the titles
+// and the texts it declined), then right-aligns the cells of the aligned columns: the look of a
+// filled result table.
+void FitAndAlignColumns(StringGrid& grid, const ColumnWidest& widest, const TextWidth& width);
+
+// FitAndAlignColumns with every text of the grid measured by `width`.
 void FitAndAlignColumns(StringGrid& grid, const TextWidth& width);
 
 // The number of characters of a UTF-8 text (bytes that are not continuation bytes): the

@@ -13,6 +13,13 @@
 
 namespace quarn {
 
+std::optional<RowFacts> AcceptedRowFacts(std::string_view name, const FileFacts& facts,
+                                         const Separators& separators, const RowFilter& filter) {
+  RowFacts rowFacts = MakeRowFacts(name, facts, separators);
+  if (filter && !filter(rowFacts)) return std::nullopt;
+  return rowFacts;
+}
+
 ResultRowsBuilder::ResultRowsBuilder(const Separators& separators, RowFilter filter,
                                      PartialTextWidth width)
     : separators_(separators),
@@ -27,27 +34,24 @@ void ResultRowsBuilder::Reserve(std::size_t rows) {
 
 bool ResultRowsBuilder::Add(std::string_view folder, std::string_view name,
                             const FileFacts& facts) {
-  const RowFacts rowFacts = MakeRowFacts(name, facts, separators_);
-  if (filter_ && !filter_(rowFacts)) return false;
+  const std::optional<RowFacts> rowFacts = AcceptedRowFacts(name, facts, separators_, filter_);
+  if (!rowFacts) return false;
   const int row = rows_.RowCount();
   rows_.AddRow();
-  const auto cells = MakeRowCells(row, folder, name, rowFacts, separators_);
+  const auto cells = MakeRowCells(row, folder, name, *rowFacts, separators_);
   for (int col = 0; col < kResultColumnCount; ++col) rows_.SetCell(col, row, cells[col]);
   if (width_) widest_.MeasureRow(rows_, row, width_);
   return true;
 }
 
 void ResultRowsBuilder::MoveRowsInto(StringGrid& grid) {
-  const int currentRow = grid.CurrentRow();
   grid.TakeDataRows(rows_);
-  if (currentRow < grid.RowCount()) grid.SetCurrentRow(currentRow);
 }
 
 void ResultRowsBuilder::MoveFittedRowsInto(StringGrid& grid, const TextWidth& width) {
   MoveRowsInto(grid);
-  widest_.Fit(grid, width);
+  FitAndAlignColumns(grid, widest_, width);
   widest_ = ColumnWidest(kResultColumnCount);
-  AlignSizeColumns(grid, width);
 }
 
 int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsOf,
@@ -62,7 +66,7 @@ int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsO
   }
   if (filter) rows.ShrinkToFit();
   rows.MoveRowsInto(grid);
-  if (currentRow < grid.RowCount()) grid.SetCurrentRow(currentRow);
+  grid.KeepCurrentRow(currentRow);
   return grid.RowCount() - grid.FixedRows();
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ using RowFilter = std::function<bool(const RowFacts&)>;
 
 // The facts of found file `index` (its place in the found files).
 using FactsOf = std::function<FileFacts(std::size_t index)>;
+
+// The row facts of the file `name` with `facts`, or none when `filter` (when set) declines it:
+// the one step from a found file to its row that every maker of rows takes.
+std::optional<RowFacts> AcceptedRowFacts(std::string_view name, const FileFacts& facts,
+                                         const Separators& separators, const RowFilter& filter);
 
 // The data rows of a result table made one found file at a time, in a grid of their own: the
 // eight cells of each row (its number, name, folder, the two sizes, time, extension and
@@ -47,8 +53,8 @@ class ResultRowsBuilder {
   // Gives back the room kept for rows not made (e.g. after a stop or a filter).
   void ShrinkToFit() { rows_.ShrinkToFit(); }
 
-  // Moves the rows into `grid` in place of its data rows (its titles stay); the current row
-  // stays while it exists. The builder is left empty.
+  // Moves the rows into `grid` in place of its data rows (its titles stay; the current row
+  // stays while it exists: StringGrid::TakeDataRows). The builder is left empty.
   void MoveRowsInto(StringGrid& grid);
   // MoveRowsInto, then fits every column to its widest text and right-aligns the size columns
   // (FitAndAlignColumns) with the widths measured on the way; `width` measures the titles and
