@@ -1,4 +1,5 @@
-// The main window: its controls at their design places, start-up and layout. The window's
+// The main window: its controls at their design places, start-up, layout, "Close" and
+// "About...". The window's
 // other concerns live beside it: unit1_inputs.cpp (base folder, masks, volume buttons),
 // unit1_search_run.cpp ("Start search" and the walk beside the window), unit1_results.cpp (the
 // result table, its sort and its filter), unit1_result_actions.cpp (the table's menu, copying,
@@ -22,6 +23,7 @@
 #include <array>
 #include <limits>
 
+#include "app/about.h"
 #include "app/directory_edit.h"
 #include "app/float_spin_edit.h"
 #include "app/steady_cursor.h"
@@ -242,28 +244,34 @@ void TForm1::CreateControls() {
   BitBtn1->setIconSize(QSize(18, 17));
 
   Label9 = MakeLabel(this, "Label9", "Some ext.:", {16, 96}, LabelLook::kGreyText);
+  // The extension buttons and the mask group each appends.
   struct MaskButton {
     QPushButton* TForm1::*field;
     const char* name;
     const char* caption;
     QRect geometry;
-    void (TForm1::*handler)();
+    const char* masks;
   };
   const MaskButton maskButtons[] = {
-      {&TForm1::BitBtn3, "BitBtn3", "Graphic", {88, 92, 56, 22}, &TForm1::BitBtn3Click},
-      {&TForm1::BitBtn4, "BitBtn4", "Video", {144, 92, 48, 22}, &TForm1::BitBtn4Click},
-      {&TForm1::BitBtn16, "BitBtn16", "Audio", {192, 92, 47, 22}, &TForm1::BitBtn16Click},
-      {&TForm1::BitBtn5, "BitBtn5", "MS Word", {239, 92, 63, 22}, &TForm1::BitBtn5Click},
-      {&TForm1::BitBtn6, "BitBtn6", "MS Excel", {302, 92, 64, 22}, &TForm1::BitBtn6Click},
-      {&TForm1::BitBtn7, "BitBtn7", "Archives", {366, 92, 56, 22}, &TForm1::BitBtn7Click},
-      {&TForm1::BitBtn8, "BitBtn8", "*.pdf", {422, 92, 40, 22}, &TForm1::BitBtn8Click},
-      {&TForm1::BitBtn9, "BitBtn9", "*.txt", {462, 92, 40, 22}, &TForm1::BitBtn9Click},
-      {&TForm1::BitBtn10, "BitBtn10", "*.exe", {502, 92, 38, 22}, &TForm1::BitBtn10Click},
-      {&TForm1::BitBtn14, "BitBtn14", "*.", {540, 92, 22, 22}, &TForm1::BitBtn14Click},
+      {&TForm1::BitBtn3, "BitBtn3", "Graphic", {88, 92, 56, 22},
+       "*.jpg; *.bmp; *.png; *.gif; *.tif; *.jpeg;"},
+      {&TForm1::BitBtn4, "BitBtn4", "Video", {144, 92, 48, 22},
+       "*.avi; *.mpg; *.mpeg; *.mkv; *.mov; *.wmv; *.mp4; *.mxf; *.3gp;"},
+      {&TForm1::BitBtn16, "BitBtn16", "Audio", {192, 92, 47, 22},
+       "*.mp3; *.wma; *.wav; *.aac; *.ogg; *.ra;"},
+      {&TForm1::BitBtn5, "BitBtn5", "MS Word", {239, 92, 63, 22}, "*.doc; *.docx;"},
+      {&TForm1::BitBtn6, "BitBtn6", "MS Excel", {302, 92, 64, 22}, "*.xls; *.xlsx;"},
+      {&TForm1::BitBtn7, "BitBtn7", "Archives", {366, 92, 56, 22},
+       "*.zip; *.rar; *.7z; *.arj; *.lzh; *.cab;"},
+      {&TForm1::BitBtn8, "BitBtn8", "*.pdf", {422, 92, 40, 22}, "*.pdf;"},
+      {&TForm1::BitBtn9, "BitBtn9", "*.txt", {462, 92, 40, 22}, "*.txt;"},
+      {&TForm1::BitBtn10, "BitBtn10", "*.exe", {502, 92, 38, 22}, "*.exe;"},
+      {&TForm1::BitBtn14, "BitBtn14", "*.", {540, 92, 22, 22}, "*."},
   };
   for (const MaskButton& spec : maskButtons) {
     this->*spec.field = MakeButton(this, spec.name, spec.caption, spec.geometry);
-    connect(this->*spec.field, &QPushButton::clicked, this, spec.handler);
+    connect(this->*spec.field, &QPushButton::clicked, this,
+            [this, masks = QString::fromLatin1(spec.masks)] { MaskGroupClick(masks); });
   }
   Label13 = MakeLabel(this, "Label13", "empty string=*.*", {576, 96}, LabelLook::kGreyText);
 
@@ -413,6 +421,17 @@ void TForm1::FormCreate() {
   CreateDriveButtons();
   BitBtn12Click();
   UpdateFilterControls();
+}
+
+void TForm1::Button1Click() {
+  close();
+}
+
+void TForm1::Button3Click() {
+  if (!Form2) return;
+  Form2->show();
+  Form2->raise();
+  Form2->activateWindow();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -28,7 +28,7 @@ constexpr QSize kClientSize(633, 369);
 
 }  // namespace
 
-TForm3::TForm3() {
+TForm3::TForm3(const TProductInfo& info) : info_(info) {
   Form3 = this;
   setObjectName(QStringLiteral("Form3"));
   FormCreate();
@@ -71,7 +71,7 @@ void TForm3::showEvent(QShowEvent* event) {
 
 void TForm3::FormShow() {
   Label1->setText(QStringLiteral("This software is the property of ") +
-                  Form1->ProductInfo.CompanyName + QLatin1Char('.'));
+                  info_.CompanyName + QLatin1Char('.'));
   Label1->adjustSize();
   Button1->setFocus();
 }

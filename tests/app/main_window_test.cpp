@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, ResultGridIsAReadOnlyCellGridWithAlternateRows) {
 
 TEST_F(MainWindowTest, AboutShowsOneWindowAndCloseEndsTheProgram) {
   TForm1& form = Open();
-  TForm2 about;
+  TForm2 about(form.ProductInfo);
   EXPECT_EQ(Form2, &about);
   EXPECT_FALSE(about.isVisible());
   form.Button3->click();
