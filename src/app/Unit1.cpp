@@ -66,6 +66,19 @@ const QColor kWindowColour(250, 250, 240);
 const QColor kGreenBoxColour(192, 220, 192);
 const QColor kAlternateRowColour(240, 250, 250);
 
+// Mask groups appended by the extension buttons.
+constexpr const char* kGraphicMasks = "*.jpg; *.bmp; *.png; *.gif; *.tif; *.jpeg;";
+constexpr const char* kVideoMasks =
+    "*.avi; *.mpg; *.mpeg; *.mkv; *.mov; *.wmv; *.mp4; *.mxf; *.3gp;";
+constexpr const char* kAudioMasks = "*.mp3; *.wma; *.wav; *.aac; *.ogg; *.ra;";
+constexpr const char* kWordMasks = "*.doc; *.docx;";
+constexpr const char* kExcelMasks = "*.xls; *.xlsx;";
+constexpr const char* kArchiveMasks = "*.zip; *.rar; *.7z; *.arj; *.lzh; *.cab;";
+constexpr const char* kPdfMasks = "*.pdf;";
+constexpr const char* kTextMasks = "*.txt;";
+constexpr const char* kProgramMasks = "*.exe;";
+constexpr const char* kNoExtensionMasks = "*.";
+
 // Narrows the arrow of a drop-down list so the design's 38 pixel lists show their items whole.
 class NarrowArrowStyle : public QProxyStyle {
  public:
@@ -253,20 +266,16 @@ void TForm1::CreateControls() {
     const char* masks;
   };
   const MaskButton maskButtons[] = {
-      {&TForm1::BitBtn3, "BitBtn3", "Graphic", {88, 92, 56, 22},
-       "*.jpg; *.bmp; *.png; *.gif; *.tif; *.jpeg;"},
-      {&TForm1::BitBtn4, "BitBtn4", "Video", {144, 92, 48, 22},
-       "*.avi; *.mpg; *.mpeg; *.mkv; *.mov; *.wmv; *.mp4; *.mxf; *.3gp;"},
-      {&TForm1::BitBtn16, "BitBtn16", "Audio", {192, 92, 47, 22},
-       "*.mp3; *.wma; *.wav; *.aac; *.ogg; *.ra;"},
-      {&TForm1::BitBtn5, "BitBtn5", "MS Word", {239, 92, 63, 22}, "*.doc; *.docx;"},
-      {&TForm1::BitBtn6, "BitBtn6", "MS Excel", {302, 92, 64, 22}, "*.xls; *.xlsx;"},
-      {&TForm1::BitBtn7, "BitBtn7", "Archives", {366, 92, 56, 22},
-       "*.zip; *.rar; *.7z; *.arj; *.lzh; *.cab;"},
-      {&TForm1::BitBtn8, "BitBtn8", "*.pdf", {422, 92, 40, 22}, "*.pdf;"},
-      {&TForm1::BitBtn9, "BitBtn9", "*.txt", {462, 92, 40, 22}, "*.txt;"},
-      {&TForm1::BitBtn10, "BitBtn10", "*.exe", {502, 92, 38, 22}, "*.exe;"},
-      {&TForm1::BitBtn14, "BitBtn14", "*.", {540, 92, 22, 22}, "*."},
+      {&TForm1::BitBtn3, "BitBtn3", "Graphic", {88, 92, 56, 22}, kGraphicMasks},
+      {&TForm1::BitBtn4, "BitBtn4", "Video", {144, 92, 48, 22}, kVideoMasks},
+      {&TForm1::BitBtn16, "BitBtn16", "Audio", {192, 92, 47, 22}, kAudioMasks},
+      {&TForm1::BitBtn5, "BitBtn5", "MS Word", {239, 92, 63, 22}, kWordMasks},
+      {&TForm1::BitBtn6, "BitBtn6", "MS Excel", {302, 92, 64, 22}, kExcelMasks},
+      {&TForm1::BitBtn7, "BitBtn7", "Archives", {366, 92, 56, 22}, kArchiveMasks},
+      {&TForm1::BitBtn8, "BitBtn8", "*.pdf", {422, 92, 40, 22}, kPdfMasks},
+      {&TForm1::BitBtn9, "BitBtn9", "*.txt", {462, 92, 40, 22}, kTextMasks},
+      {&TForm1::BitBtn10, "BitBtn10", "*.exe", {502, 92, 38, 22}, kProgramMasks},
+      {&TForm1::BitBtn14, "BitBtn14", "*.", {540, 92, 22, 22}, kNoExtensionMasks},
   };
   for (const MaskButton& spec : maskButtons) {
     this->*spec.field = MakeButton(this, spec.name, spec.caption, spec.geometry);

@@ -100,9 +100,9 @@ class TForm1 : public QWidget {
   void CheckBox2Change();                // "Use filter"
   void CheckBox6Change();                // "Size"
   void OnClickB(const QString& volume);  // a volume button: its volume as the base folder
+  void StringGrid1DblClick();            // a double click on the result table
   // An extension button ("Graphic" ... "*."): appends its mask group `masks` to the mask list.
   void MaskGroupClick(const QString& masks);
-  void StringGrid1DblClick();            // a double click on the result table
   // A click on a title: sorts by that column (`isColumn` false for a row title).
   void StringGrid1HeaderClick(bool isColumn, int index);
   // Mouse release on the grid's cells at `x`, `y` (the view's coordinates): acts on a double

@@ -70,8 +70,8 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FormShow() {
-  Label1->setText(QStringLiteral("This software is the property of ") +
-                  info_.CompanyName + QLatin1Char('.'));
+  Label1->setText(QStringLiteral("This software is the property of ") + info_.CompanyName +
+                  QLatin1Char('.'));
   Label1->adjustSize();
   Button1->setFocus();
 }

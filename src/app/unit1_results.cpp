@@ -90,9 +90,9 @@ void RestoreDefaultCursor() {
 
 void FillResultGrid(bool showAll) {
   const std::unique_ptr<FileFactsSource> source = MakeFileFactsSource();
-  FillResultGridFrom(showAll,
-                     ReadAllFacts(FoundFiles, *source,
-                                  FoundFiles.size() >= kParallelFactsThreshold ? kFactsThreads : 1));
+  FillResultGridFrom(
+      showAll, ReadAllFacts(FoundFiles, *source,
+                            FoundFiles.size() >= kParallelFactsThreshold ? kFactsThreads : 1));
 }
 
 void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts) {

@@ -22,12 +22,12 @@
 #include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
+#include "common/slow_listing.h"
 #include "main_window_fixture.h"
 #include "recording_launcher.h"
 #include "results/csv_export.h"
 #include "results/result_rows.h"
 #include "shell/sources.h"
-#include "common/slow_listing.h"
 
 namespace quarn {
 namespace {
@@ -433,7 +433,7 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
   for (const auto& [folder, name] : paths) FoundFiles.Add(folder, name);
   const std::vector<FileFacts> facts(paths.size());
   FillResultGridFrom(true, facts);
-  Form1->Sort.column = kColFile;                          // a click on another title sorts descending
+  Form1->Sort.column = kColFile;                  // a click on another title sorts descending
   form.StringGrid1HeaderClick(true, kColFolder);  // "/x", "/s", "/d"
   form.StringGrid1->viewport()->grab();           // paints every cell once
 
