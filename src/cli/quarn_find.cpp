@@ -79,7 +79,10 @@ void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
       *source.folders, request.baseFolder, masks, request.recurse, request.threads,
       request.filtered,
       [&](const FoundFile& found, const FileFacts& facts) {
-        if (filter && !AcceptedRowFacts(found.name, facts, separators, filter)) return;
+        if (filter &&
+            !IfRowAccepted(found.name, facts, separators, filter, [](const RowFacts&) {})) {
+          return;
+        }
         out.Append(found.path);
         out.EndRecord(request.terminator);
       },
@@ -96,13 +99,12 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
   SearchFolderInParallel(
       *source.folders, request.baseFolder, masks, request.recurse, request.threads, true,
       [&](const FoundFile& found, const FileFacts& facts) {
-        const std::optional<RowFacts> rowFacts =
-            AcceptedRowFacts(found.name, facts, separators, filter);
-        if (!rowFacts) return;
-        const auto cells =
-            MakeRowCells(++rowNumber, FolderOf(found), found.name, *rowFacts, separators);
-        PrintRow(out, request.terminator, [&](int column) -> std::string_view {
-          return cells[static_cast<std::size_t>(column)];
+        IfRowAccepted(found.name, facts, separators, filter, [&](const RowFacts& rowFacts) {
+          const auto cells =
+              MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
+          PrintRow(out, request.terminator, [&](int column) -> std::string_view {
+            return cells[static_cast<std::size_t>(column)];
+          });
         });
       },
       nullptr, source.onError);

@@ -13,13 +13,6 @@
 
 namespace quarn {
 
-std::optional<RowFacts> AcceptedRowFacts(std::string_view name, const FileFacts& facts,
-                                         const Separators& separators, const RowFilter& filter) {
-  RowFacts rowFacts = MakeRowFacts(name, facts, separators);
-  if (filter && !filter(rowFacts)) return std::nullopt;
-  return rowFacts;
-}
-
 ResultRowsBuilder::ResultRowsBuilder(const Separators& separators, RowFilter filter,
                                      PartialTextWidth width)
     : separators_(separators),
@@ -34,14 +27,13 @@ void ResultRowsBuilder::Reserve(std::size_t rows) {
 
 bool ResultRowsBuilder::Add(std::string_view folder, std::string_view name,
                             const FileFacts& facts) {
-  const std::optional<RowFacts> rowFacts = AcceptedRowFacts(name, facts, separators_, filter_);
-  if (!rowFacts) return false;
-  const int row = rows_.RowCount();
-  rows_.AddRow();
-  const auto cells = MakeRowCells(row, folder, name, *rowFacts, separators_);
-  for (int col = 0; col < kResultColumnCount; ++col) rows_.SetCell(col, row, cells[col]);
-  if (width_) widest_.MeasureRow(rows_, row, width_);
-  return true;
+  return IfRowAccepted(name, facts, separators_, filter_, [&](const RowFacts& rowFacts) {
+    const int row = rows_.RowCount();
+    rows_.AddRow();
+    const auto cells = MakeRowCells(row, folder, name, rowFacts, separators_);
+    for (int col = 0; col < kResultColumnCount; ++col) rows_.SetCell(col, row, cells[col]);
+    if (width_) widest_.MeasureRow(rows_, row, width_);
+  });
 }
 
 void ResultRowsBuilder::MoveRowsInto(StringGrid& grid) {

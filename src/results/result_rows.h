@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +26,17 @@ using RowFilter = std::function<bool(const RowFacts&)>;
 // The facts of found file `index` (its place in the found files).
 using FactsOf = std::function<FileFacts(std::size_t index)>;
 
-// The row facts of the file `name` with `facts`, or none when `filter` (when set) declines it:
-// the one step from a found file to its row that every maker of rows takes.
-std::optional<RowFacts> AcceptedRowFacts(std::string_view name, const FileFacts& facts,
-                                         const Separators& separators, const RowFilter& filter);
+// Makes the row facts of the file `name` with `facts` and hands them to `use` unless `filter`
+// (when set) declines them; true when they were handed on. The one step from a found file to
+// its row that every maker of rows takes; the facts are made in place, never copied.
+template <typename Use>
+bool IfRowAccepted(std::string_view name, const FileFacts& facts, const Separators& separators,
+                   const RowFilter& filter, const Use& use) {
+  const RowFacts rowFacts = MakeRowFacts(name, facts, separators);
+  if (filter && !filter(rowFacts)) return false;
+  use(rowFacts);
+  return true;
+}
 
 // The data rows of a result table made one found file at a time, in a grid of their own: the
 // eight cells of each row (its number, name, folder, the two sizes, time, extension and
