@@ -210,8 +210,8 @@ void TForm1::BitBtn1Click() {
   job->folders = FolderSourceFactory();
   // One walker for each CPU the process may use (its affinity mask and CPU quota).
   job->workers = ProcessCpuCount();
-  // The texts that the width table cannot sum are measured on this thread at the end.
   job->separators = ProgramSeparators;
+  // The texts that the width table cannot sum are measured on this thread at the end.
   job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), RowFilter{},
                                                   GridTextWidth(StringGrid1->font()).TableWidth());
   job->window = this;
@@ -277,10 +277,8 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
   ReturnFreeHeapMemory();
   setWindowTitle(savedCaption);
   RestoreDefaultCursor();
-  ResetSortState();
-  // The Folder title is marked ascending although the direction reads descending: the rows
-  // stand in walk order, which lists each folder's files together.
-  MarkSortedColumn(ResultGrid, SortColumn, 1);
+  Sort = SortState{};
+  MarkSortedColumn(ResultGrid, Sort);
   TitlesChanged();
 }
 

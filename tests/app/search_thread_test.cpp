@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/slow_listing.h"
 #include "main_window_fixture.h"
 #include "results/result_rows.h"
 #include "shell/sources.h"
-#include "slow_listing.h"
 
 namespace quarn {
 namespace {
