@@ -485,7 +485,7 @@ TEST_F(HostileInputTest, ACellCutOnlyByThePaintingCapShowsItsTooltip) {
   FoundFiles.clear();
   FoundFiles.Add(folder, "a.txt");
   const std::vector<FileFacts> facts(1);
-  FillResultGridFrom(true, &facts);
+  FillResultGridFrom(true, facts);
   QTableView* view = form.StringGrid1;
   const QModelIndex cell = view->model()->index(0, kColFolder);
   // Fitted to the whole text: the painted part is far narrower than the column.
