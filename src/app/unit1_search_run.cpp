@@ -21,6 +21,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "app/Unit1.h"
@@ -167,7 +168,7 @@ void TForm1::AbandonSearch() {
   qApp->removeEventFilter(run->guard.get());
   // A walk still under way ends on its own, unobserved; the job is shared with it.
   if (run->job->done.load(std::memory_order_acquire)) {
-    run->walk.join();
+    if (run->walk.joinable()) run->walk.join();
   } else {
     run->walk.detach();
   }
@@ -219,7 +220,7 @@ void TForm1::BitBtn1Click() {
   });
   run->countTimer.start(kCountMilliseconds);
   searchRun_ = run;
-  run->walk = std::thread([job] {
+  const auto walkAndTell = [job] {
     job->Run();
     std::lock_guard lock(job->windowMutex);
     if (job->window) {
@@ -227,7 +228,13 @@ void TForm1::BitBtn1Click() {
           job->window, [window = job->window, job] { window->FinishSearch(job); },
           Qt::QueuedConnection);
     }
-  });
+  };
+  try {
+    run->walk = std::thread(walkAndTell);
+  } catch (const std::system_error&) {
+    // No thread can be made: the search runs here, and the window waits for it.
+    walkAndTell();
+  }
 }
 
 void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
@@ -235,7 +242,7 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
   const std::shared_ptr<SearchRun> run = std::move(searchRun_);
   qApp->removeEventFilter(run->guard.get());
   run->countTimer.stop();
-  run->walk.join();
+  if (run->walk.joinable()) run->walk.join();
   const QString savedCaption = run->savedCaption;
   if (job->error) {
     // FoundFiles keeps what it held; the window is usable again.
