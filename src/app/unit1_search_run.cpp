@@ -199,7 +199,8 @@ void TForm1::BitBtn1Click() {
   // Each file's facts are read as the walk reaches it, relative to its open folder, so the
   // fill after the search needs no second look-up by path.
   job->folders = FolderSourceFactory();
-  job->workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  job->workers = ScaleWorkers(std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
+                              std::getenv("QUARN_WALKERS_PER_CPU"));
   // The texts that the width table cannot sum are measured on this thread at the end.
   job->separators = ProgramSeparators;
   job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), RowFilter{},

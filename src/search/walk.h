@@ -80,6 +80,14 @@ struct WalkLimits {
   ThreadStarter startThread;
 };
 
+// The most threads a parallel walk lists folders on.
+constexpr int kMostWalkers = 256;
+
+// `workers` (more than one) times the walkers per worker that `setting` asks for (the
+// QUARN_WALKERS_PER_CPU environment setting: a whole number from 1 to 16, else 1), at most
+// kMostWalkers: more walkers than cores keep more requests waiting on a cold disk at once.
+int ScaleWorkers(int workers, const char* setting);
+
 // SearchFolder on `workers` threads (the calling thread joins their results): the same files,
 // errors and order as the one-thread walk, facts read when `readFacts`. Workers <= 1: the
 // one-thread walk on the calling thread.

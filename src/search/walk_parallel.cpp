@@ -38,6 +38,7 @@
 
 #include "search/platform.h"
 #include "search/walk.h"
+#include "search/walk_tasks.h"
 #include "search/walker.h"
 
 namespace quarn {
@@ -53,66 +54,6 @@ constexpr auto kStopPoll = std::chrono::milliseconds(5);
 
 // Batches the task being joined may be ahead of the join.
 constexpr int kHeadBatchesAhead = 8;
-
-// What one record of a task stands for.
-enum class RecordKind : std::uint8_t {
-  kFolder,  // the folder of the files that follow: `text` is its path, "/" at the end
-  kFile,    // a file of that folder: `text` is its name (its facts are next in Batch::facts)
-  kError,   // `text` could not be opened or read; `value` is the FolderError
-  kLink,    // a link to a folder: `text` is its parent's path then its name, the name's length
-            // in `value`; its target is next in Batch::targets
-  kTask,    // the records of the next task of Batch::tasks come here
-};
-
-struct Record {
-  std::uint32_t offset;  // of `text` in Batch::text
-  std::uint32_t length;
-  std::uint32_t value;
-  RecordKind kind;
-};
-
-// A run of records, handed from a worker to the joining thread whole.
-struct Batch {
-  std::string text;
-  std::vector<Record> records;
-  std::vector<FileFacts> facts;
-  std::vector<FolderId> targets;
-  std::vector<Task*> tasks;
-
-  void Add(RecordKind kind, std::string_view part1, std::string_view part2 = {},
-           std::uint32_t value = 0) {
-    records.push_back({static_cast<std::uint32_t>(text.size()),
-                       static_cast<std::uint32_t>(part1.size() + part2.size()), value, kind});
-    text.append(part1);
-    text.append(part2);
-  }
-  bool Full() const { return records.size() >= 4096 || text.size() >= 256 * 1024; }
-  // About what the batch holds in memory.
-  std::size_t Bytes() const {
-    return text.capacity() + records.capacity() * sizeof(Record) +
-           facts.capacity() * sizeof(FileFacts) + targets.capacity() * sizeof(FolderId) +
-           tasks.capacity() * sizeof(Task*);
-  }
-};
-
-}  // namespace
-
-// A subtree for one worker: its folder, opened by the worker that split it off, and the
-// records it yields.
-struct Task {
-  FolderHandle handle;
-  std::string path;        // with "/" at the end
-  std::size_t nameOffset;  // where the folder's own name starts in `path`
-  bool isBase = false;
-  bool started = false;  // taken by a worker or the joining thread (under Pool::mutex)
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<Batch> batches;  // made, not yet read
-  bool finished = false;
-  std::atomic<int> queued{0};  // batches not yet read
-};
-
-namespace {
 
 // What the workers and the joining thread share.
 struct Pool {
@@ -466,6 +407,15 @@ void WalkOnOneThread(FolderSource& source, std::string_view baseFolder, const Ma
 }
 
 }  // namespace
+
+int ScaleWorkers(int workers, const char* setting) {
+  int perWorker = 0;
+  for (const char* at = setting; at && *at && perWorker <= 16; ++at) {
+    perWorker = *at >= '0' && *at <= '9' ? perWorker * 10 + (*at - '0') : 99;
+  }
+  if (perWorker < 1 || perWorker > 16 || workers <= 1) return workers;
+  return std::min(workers * perWorker, kMostWalkers);
+}
 
 void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
                             const MaskList& masks, bool recurse, int workers, bool readFacts,
