@@ -3,8 +3,11 @@
 # make bench: install the reference tools, build optimised, time against them.
 # make fuzz: install clang and libFuzzer, build fuzz/ with clang, run each target FUZZ_SECONDS.
 # make tsan: build with ThreadSanitizer, run the core tests and the threaded search tests.
-# make windows: cross-build the core, the Windows layer, quarn-find.exe and the tests (mingw-w64).
-# make test-windows: make windows, then run those tests under wine (console only).
+# make qt-windows: build Qt 6 for Windows (static, mingw-w64) into a cache outside the checkout.
+# make windows: cross-build the core, the Windows layer, quarn-find.exe and the tests (mingw-w64),
+#   and quarn.exe with its GUI tests when that Qt is in the cache.
+# make test-windows: make windows, then run those tests under wine.
+# make windows-dist: make windows, then the download quarn-VERSION-windows-x64.zip.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -16,8 +19,12 @@ WINDOWS_BUILD := build-windows
 LINUX_FIND_BUILD := build-windows-linux-find
 WINE_RUN := scripts/wine-run.sh $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
 
-.PHONY: run test bench fuzz tsan windows test-windows build deps deps-test deps-bench deps-fuzz \
-  deps-windows clean
+QT_WINDOWS_SCRIPT := scripts/build-qt-windows.sh
+# The product's version, as CMakeLists.txt's project() line gives it.
+VERSION := $(shell awk '/^project/ { print $$3; exit }' CMakeLists.txt)
+
+.PHONY: run test bench fuzz tsan qt-windows windows test-windows windows-dist build deps \
+  deps-test deps-bench deps-fuzz deps-windows deps-windows-qt clean
 
 run: deps build
 	./$(BUILD)/src/app/quarn
@@ -65,15 +72,30 @@ tsan: deps-test
 	QT_QPA_PLATFORM=offscreen $(TSAN_BUILD)/tests/app/app_tests --gtest_brief=1 \
 	  --gtest_filter='SearchThread*'
 
-# Debian has no Qt for mingw-w64: the window is left out (QUARN_GUI=OFF).
+# Debian has no Qt for mingw-w64: `make qt-windows` builds one from Debian's source package into
+# a cache outside the checkout ($$QUARN_QT_WINDOWS, default /var/cache/quarn-build), once per
+# machine; most of an hour on two cores the first time, seconds after that.
+qt-windows: deps-windows-qt
+	$(QT_WINDOWS_SCRIPT)
+
 # The Linux quarn-find that quarn-find.exe is compared with is built alone in its own folder
-# (no window, no tests), so `make windows` needs no Qt and leaves $(BUILD) as it is.
+# (no window, no tests), so `make windows` leaves $(BUILD) as it is. With Qt for Windows in the
+# cache, Qt's own toolchain file (which loads ours) finds it and the window is built too;
+# without it the window is left out (QUARN_GUI=OFF), and this says so.
 windows: deps-windows
 	cmake -S . -B $(LINUX_FIND_BUILD) -DQUARN_GUI=OFF -DQUARN_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(LINUX_FIND_BUILD) -j $(JOBS) --target quarn-find
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DQUARN_GUI=OFF -DQUARN_LINUX_FIND=$(CURDIR)/$(LINUX_FIND_BUILD)/src/cli/quarn-find \
-	  $(CMAKE_FLAGS)
+	set -e; qt="$$($(QT_WINDOWS_SCRIPT) --prefix)"; \
+	if [ -f "$$qt/.complete" ]; then \
+	  echo "Qt for Windows: $$qt (quarn.exe is built)"; \
+	  toolchain="-DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	    -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DQUARN_GUI=ON"; \
+	else \
+	  echo "Qt for Windows is not in $$qt: quarn.exe is not built (make qt-windows builds it)"; \
+	  toolchain="-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUARN_GUI=OFF"; \
+	fi; \
+	cmake -S . -B $(WINDOWS_BUILD) $$toolchain \
+	  -DQUARN_LINUX_FIND=$(CURDIR)/$(LINUX_FIND_BUILD)/src/cli/quarn-find $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The wine prefix is made once, before ctest starts the programs; they run one after the other
@@ -84,6 +106,10 @@ test-windows: windows
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k || true; \
 	  exit $$status
+
+# The Windows download: both programs stripped, how to start them, and the licence notices.
+windows-dist: windows
+	scripts/make-windows-dist.sh $(WINDOWS_BUILD) $(VERSION) "$$($(QT_WINDOWS_SCRIPT) --prefix)"
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -104,5 +130,8 @@ deps-fuzz:
 deps-windows:
 	scripts/install-deps.sh windows
 
+deps-windows-qt:
+	scripts/install-deps.sh windows-qt
+
 clean:
-	rm -rf $(BUILD) build-bench $(FUZZ_BUILD) $(TSAN_BUILD) $(WINDOWS_BUILD) $(LINUX_FIND_BUILD)
+	rm -rf $(BUILD) build-bench $(FUZZ_BUILD) $(TSAN_BUILD) $(WINDOWS_BUILD) $(LINUX_FIND_BUILD) quarn-*-windows-x64.zip

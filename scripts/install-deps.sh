@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing or benchmarking needs and this machine
-# lacks. Usage: install-deps.sh [build|test|bench|fuzz|windows]. Needs root (or sudo) only when
-# something is missing.
+# lacks. Usage: install-deps.sh [build|test|bench|fuzz|windows|windows-qt]. Needs root (or sudo)
+# only when something is missing.
 set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
@@ -17,6 +17,13 @@ test+=(libtsan2)
 # to cross-build, wine to run the tests (wine64 runs 64-bit programs without 32-bit wine).
 windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev googletest wine wine64 cmake make)
+# windows-qt: what building Qt for Windows needs beside the cross compiler: the host's Qt tools
+# (moc, rcc, uic run during the cross build, and their version picks the source), Ninja, and
+# dpkg-source to unpack Debian's source package with its patches.
+windows_qt=("${windows[@]}" qt6-base-dev qt6-base-dev-tools ninja-build dpkg-dev)
+# The window's smoke test under wine: a display, a window manager (clicks reach wine's windows
+# only with one), xdotool to drive it, xclip to read its table back; zip for the download.
+windows+=(qt6-base-dev qt6-base-dev-tools xvfb openbox xdotool x11-utils xclip zip)
 
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
@@ -24,7 +31,8 @@ case "${1:-build}" in
   bench) want=("${build[@]}" "${bench[@]}") ;;
   fuzz) want=("${fuzz[@]}") ;;
   windows) want=("${windows[@]}") ;;
-  *) echo "usage: $0 [build|test|bench|fuzz|windows]" >&2; exit 2 ;;
+  windows-qt) want=("${windows_qt[@]}") ;;
+  *) echo "usage: $0 [build|test|bench|fuzz|windows|windows-qt]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -21,6 +21,7 @@
 
 #include "app/directory_edit.h"
 #include "app/float_spin_edit.h"
+#include "app/pictures.h"
 #include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
@@ -180,7 +181,7 @@ TForm1::TForm1() : ResultGrid(kResultColumnCount) {
   windowPalette.setColor(QPalette::Window, kWindowColour);
   setPalette(windowPalette);
   setAutoFillBackground(true);
-  setWindowIcon(QIcon(QStringLiteral(":/icons/quarn.svg")));
+  setWindowIcon(LoadPicture(Picture::kAppIcon));
 
   CreateControls();
   FormCreate();
@@ -234,7 +235,7 @@ void TForm1::CreateControls() {
   Button18 = MakeButton(this, "Button18", "X", {632, 62, 25, 25});
   Button18->setToolTip(QStringLiteral("Clear"));
   BitBtn1 = MakeButton(this, "BitBtn1", "Start search", {677, 62, 99, 25});
-  BitBtn1->setIcon(QIcon(QStringLiteral(":/glyphs/start.svg")));
+  BitBtn1->setIcon(LoadPicture(Picture::kStartGlyph));
   BitBtn1->setIconSize(QSize(18, 17));
 
   Label9 = MakeLabel(this, "Label9", "Some ext.:", {16, 96}, LabelLook::kGreyText);
@@ -298,7 +299,7 @@ void TForm1::CreateControls() {
 
   Button3 = MakeButton(this, "Button3", "About...", {8, 504, 72, 25});
   BitBtn15 = MakeButton(this, "BitBtn15", "", {80, 504, 26, 25});
-  BitBtn15->setIcon(QIcon(QStringLiteral(":/glyphs/website.svg")));
+  BitBtn15->setIcon(LoadPicture(Picture::kWebsiteGlyph));
   BitBtn15->setIconSize(QSize(16, 16));
   BitBtn15->setToolTip(QStringLiteral("prog. website"));
   Button1 = MakeButton(this, "Button1", "Close", {696, 504, 80, 25});

@@ -10,6 +10,7 @@
 
 #include "app/Unit1.h"
 #include "app/fLicence.h"
+#include "app/pictures.h"
 #include "app/secondary_window.h"
 #include "app/shell_launcher.h"
 
@@ -67,7 +68,7 @@ TForm2::~TForm2() {
 
 void TForm2::FormCreate() {
   SetUpSecondaryWindow(this, QStringLiteral("About"), kClientSize, false);
-  const QIcon logo(QStringLiteral(":/icons/quarn.svg"));
+  const QIcon logo = LoadPicture(Picture::kAppIcon);
   setWindowIcon(logo);
 
   Image1 = new QLabel(this);

@@ -1,6 +1,7 @@
 // The folder-path edit.
 #include "app/directory_edit.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStyle>
@@ -47,7 +48,8 @@ void DirectoryEdit::Browse() {
   // The picker starts in the folder typed; QFileDialog hides hidden folders by default.
   const QString folder = QFileDialog::getExistingDirectory(this, QString(), Text().trimmed(),
                                                            QFileDialog::ShowDirsOnly);
-  if (!folder.isEmpty()) SetText(folder);
+  // Qt's dialogs give "/" on every system; the box shows the system's own separator.
+  if (!folder.isEmpty()) SetText(QDir::toNativeSeparators(folder));
 }
 
 }  // namespace quarn

@@ -97,8 +97,9 @@ QString TForm1::StartFolderFromArguments(const QStringList& arguments) {
     folder = url.toLocalFile();
     if (folder.isEmpty()) return QString();
   }
-  // A relative folder is taken from the directory the program was started in.
-  return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+  // A relative folder is taken from the directory the program was started in; the box shows
+  // the system's separator (Qt's paths use "/" on every system).
+  return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(folder)));
 }
 
 void TForm1::ApplyStartArguments(const QStringList& arguments) {

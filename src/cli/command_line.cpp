@@ -18,33 +18,33 @@ constexpr int kMostThreads = 256;
 
 constexpr std::string_view kUsageLine = "Usage: quarn-find [OPTION]... [BASE [MASKS]]\n";
 
-constexpr std::string_view kHelpText =
+constexpr std::string_view kHelpBeforeAttributes =
     "Lists the files under the folder BASE whose names match MASKS, in the order the\n"
     "folders are walked: the files of a folder first, then its subfolders one by one.\n"
     "\n"
     "BASE     the folder to search; missing or empty: the current directory, and the\n"
     "         paths are printed relative to it.\n"
-    "MASKS    file name masks separated by ';' or blanks, e.g. '*.jpg; *.png'.\n"
+    "MASKS    file name masks separated by ';' or blanks, e.g. \"*.jpg; *.png\".\n"
     "         '*' matches any run of characters, '?' one byte, '[a-c]' one byte of a set,\n"
     "         '[!a-c]' one byte outside it; letters a-z match either case. Missing or\n"
     "         empty: every file.\n"
     "Leading and trailing blanks and control characters of BASE and MASKS are ignored.\n"
     "\n"
     "Options (anywhere before '--'; a long option's value follows as the next word or\n"
-    "after '=', as in '--size=>=1Mb'):\n"
+    "after '=', as in \"--size=>=1Mb\"):\n"
     "  -n, --no-subfolders  search BASE itself only, not its subfolders\n"
     "  -0, --print0         end each path (or row) with a NUL byte instead of a newline\n"
     "      --rows           print one row per file instead of its path: number, name,\n"
     "                       folder, size in bytes, size in Mb, modification time,\n"
-    "                       extension and attributes, separated by tabs\n"
-    "      --hidden         keep only hidden files (names beginning with '.')\n"
-    "      --readonly       keep only files without any write permission\n"
-    "      --system         keep only special files (devices, FIFOs, sockets)\n"
+    "                       extension and attributes, separated by tabs\n";
+
+// The rest of the help, after the attribute options (kAttributeOptionsHelp, the platform's).
+constexpr std::string_view kHelpAfterAttributes =
     "      --size COND      keep only files whose size meets COND: '>=' or '<=', a number\n"
     "                       and a unit 'byte', 'Mb' (2^20 bytes) or 'Gb' (2^30 bytes),\n"
-    "                       e.g. '>=1Mb', '<=0byte', '>=1.5Gb'; the number is written\n"
+    "                       e.g. \">=1Mb\", \"<=0byte\", \">=1.5Gb\"; the number is written\n"
     "                       with the locale's decimal separator; given twice, both\n"
-    "                       must hold (a range: --size '>=1Mb' --size '<=2Mb')\n"
+    "                       must hold (a range: --size \">=1Mb\" --size \"<=2Mb\")\n"
     "      --sort COLUMN    sort by a column of the rows, ascending: 1 or file, 2 or\n"
     "                       folder, 3 or size, 5 or modified, 6 or ext, 7 or attr;\n"
     "                       texts compare byte by byte, ASCII letters without case\n"
@@ -59,7 +59,7 @@ constexpr std::string_view kHelpText =
     "are numbered 1, 2, 3 ... The filter is applied before the sort.\n"
     "\n"
     "A folder below BASE that cannot be opened or read is reported on stderr, as in\n"
-    "'quarn-find: PATH: Permission denied'; the search goes on without it.\n"
+    "\"quarn-find: PATH: Permission denied\"; the search goes on without it.\n"
     "\n"
     "Exit status: 0 when the search ran (also when nothing was found), 1 when BASE does\n"
     "not exist, is not a folder or cannot be opened, when a folder below it could not be\n"
@@ -150,7 +150,7 @@ std::optional<UsageError> ParseSizeCondition(std::string_view condition, Request
   if (comparison == nullptr || unit == nullptr) {
     return UsageError{"invalid size condition '" + std::string(condition) +
                       "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in "
-                      "'>=1Mb'"};
+                      "\">=1Mb\""};
   }
   FilterConditions size;
   size.size = true;
@@ -322,12 +322,13 @@ std::string UsageErrorText(const UsageError& error) {
   text += error.problem;
   text += "\n";
   text += kUsageLine;
-  text += "Try 'quarn-find --help' for more information.\n";
+  text += "Try \"quarn-find --help\" for more information.\n";
   return text;
 }
 
 std::string HelpText() {
-  return std::string(kUsageLine) + std::string(kHelpText);
+  return std::string(kUsageLine) + std::string(kHelpBeforeAttributes) +
+         std::string(kAttributeOptionsHelp) + std::string(kHelpAfterAttributes);
 }
 
 std::string_view VersionText() {

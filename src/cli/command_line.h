@@ -54,6 +54,10 @@ std::string UsageErrorText(const UsageError& error);
 // The text of --help: the usage line and the description of every option.
 std::string HelpText();
 
+// The help's lines of --hidden, --readonly and --system, which mean the attribute bits on
+// Windows and name, permission and file type on Linux (the platform's attribute_help file).
+extern const std::string_view kAttributeOptionsHelp;
+
 // The text of --version.
 std::string_view VersionText();
 

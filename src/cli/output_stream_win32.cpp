@@ -41,8 +41,10 @@ StreamWriteResult WriteToStream(StandardStream stream, std::string_view data) {
     const DWORD wanted = static_cast<DWORD>(std::min(data.size(), kMostPerCall));
     if (!WriteFile(handle, data.data(), wanted, &written, nullptr)) {
       const DWORD error = GetLastError();
-      // The reading end of the pipe was closed (or is being closed).
-      if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
+      // The reading end of the pipe was closed (or is being closed; wine says "not
+      // connected" once it is gone).
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+          error == ERROR_PIPE_NOT_CONNECTED) {
         return {WriteOutcome::kReaderGone, {}};
       }
       return {WriteOutcome::kFailed, SystemMessage(error)};

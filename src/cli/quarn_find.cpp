@@ -9,7 +9,6 @@
 #include <clocale>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +27,7 @@
 #include "results/string_grid.h"
 #include "search/mask_list.h"
 #include "search/walk.h"
+#include "shell/folder_error_text.h"
 #include "shell/locale_separators.h"
 #include "shell/sources.h"
 
@@ -47,7 +47,7 @@ struct Sources {
   bool walkFailed = false;
   WalkErrorSink onError = [this](const WalkError& error) {
     walkFailed = true;
-    WriteMessage("quarn-find: " + std::string(error.path) + ": " + std::strerror(error.error) +
+    WriteMessage("quarn-find: " + std::string(error.path) + ": " + FolderErrorText(error.error) +
                  "\n");
   };
 };
@@ -190,7 +190,7 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
   // nothing; say why instead.
   if (const int error = CheckBaseFolder(request.baseFolder); error != 0) {
     const std::string shown = request.baseFolder.empty() ? "." : request.baseFolder;
-    WriteMessage("quarn-find: " + shown + ": " + std::strerror(error) + "\n");
+    WriteMessage("quarn-find: " + shown + ": " + FolderErrorText(error) + "\n");
     return kExitBaseUnusable;
   }
 

@@ -7,8 +7,9 @@ namespace quarn {
 
 // The separator the walk puts after the base folder and after each subfolder.
 inline constexpr char kPathSeparator = '\\';
-// The characters a base folder may end with and keep as it is.
-inline constexpr char kFolderEndings[] = "\\/";
+// The characters a base folder may end with and keep as it is: a separator, or the ":" of a
+// drive ("Q:" is the drive's current folder, so its files are "Q:name", as Windows reads them).
+inline constexpr char kFolderEndings[] = "\\/:";
 // The characters at which a path is split into its folder and its name.
 inline constexpr char kPathPartSeparators[] = "\\/:";
 // Hidden files are those whose name starts with "." (else the file facts say).

@@ -48,7 +48,7 @@ class SinkOutput final : public WalkOutput {
 }  // namespace
 
 std::string_view WithoutTrailingSeparator(std::string_view path) {
-  if (path.size() > 1 && std::string_view(kFolderEndings).find(path.back()) != path.npos) {
+  if (path.size() > 1 && (path.back() == kPathSeparator || path.back() == '/')) {
     path.remove_suffix(1);
   }
   return path;

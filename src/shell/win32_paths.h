@@ -22,7 +22,9 @@ std::wstring SystemPath(std::string_view path);
 std::wstring ChildPath(const std::wstring& folder, std::wstring_view name);
 
 // The Windows error `error` (GetLastError) in errno's numbering, as the walk's errors are
-// given: ENOENT, ENOTDIR, EACCES, ENAMETOOLONG, EMFILE, ENOMEM; EIO for any other.
+// given: ENOENT (no such file, folder or drive), EINVAL (a name Windows does not accept),
+// ENETUNREACH (no such network path), ENODEV (drive not ready), ENOTDIR, EACCES, ENAMETOOLONG,
+// EMFILE, ENOMEM; EIO for any other.
 FolderError FolderErrorFromWin32(DWORD error);
 
 // The local date and time of `time` (UTC), with the time-zone rule in force at that date.

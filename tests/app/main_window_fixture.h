@@ -56,8 +56,8 @@ class MainWindowTest : public ::testing::Test {
     root_ = temp_.Path();
     home_ = root_ / "home";
     std::filesystem::create_directories(home_ / ".config");
-    setenv("HOME", home_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
+    qputenv("HOME", QByteArray::fromStdString(home_.string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home_ / ".config").string()));
     SetMessageBoxes(&boxes_);
     VolumeSource = [this] { return volumes_; };
   }

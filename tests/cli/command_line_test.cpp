@@ -113,7 +113,7 @@ TEST(CommandLineTest, ThreadCountIsOneTo256AndOneForEachCoreByDefault) {
 
 TEST(CommandLineTest, NamesTheProblemOfEveryUnusableCommandLine) {
   const std::string sizeHint =
-      "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in '>=1Mb'";
+      "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in \">=1Mb\"";
   const std::string sortHint =
       "': expected 1, 2, 3, 5, 6, 7, file, folder, size, modified, ext or attr";
   struct Case {
@@ -166,7 +166,7 @@ TEST(CommandLineTest, UsageErrorTextPointsAtHelp) {
   EXPECT_EQ(UsageErrorText({"unknown option '-x'"}),
             "quarn-find: unknown option '-x'\n"
             "Usage: quarn-find [OPTION]... [BASE [MASKS]]\n"
-            "Try 'quarn-find --help' for more information.\n");
+            "Try \"quarn-find --help\" for more information.\n");
   const std::string help = HelpText();
   EXPECT_TRUE(help.starts_with("Usage: quarn-find [OPTION]... [BASE [MASKS]]\n"));
   for (const char* option :

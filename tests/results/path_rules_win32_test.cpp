@@ -43,7 +43,7 @@ TEST(Win32PathRulesTest, BaseFolderEndsInOneSeparator) {
     const char* normalised;
   };
   const Case cases[] = {
-      {"C:", "C:\\"},
+      {"C:", "C:"},  // the drive's current folder, as Windows reads "C:name"
       {"C:\\", "C:\\"},
       {"C:\\Users\\u", "C:\\Users\\u\\"},
       {"C:/Users/u/", "C:/Users/u/"},

@@ -91,4 +91,59 @@ else
   echo "ok mask error: $actual"
 fi
 
+# Windows's own meanings in --help, and examples quoted the way cmd, PowerShell and POSIX
+# shells all read (double quotes; cmd keeps single quotes as part of the word).
+help="$("$wine_run" "$prefix" "$exe" --help)"
+for wanted in "Hidden attribute" "ReadOnly attribute" "System attribute" '"*.jpg; *.png"' \
+  '">=1Mb"'; do
+  if [[ "$help" != *"$wanted"* ]]; then
+    echo "FAIL help: no $wanted"
+    failures=$((failures + 1))
+  fi
+done
+if grep -n "'\*\.\|'[<>]=[0-9]\|beginning with" <<<"$help"; then
+  echo "FAIL help: a single-quoted example or a Linux meaning (above)"
+  failures=$((failures + 1))
+else
+  echo "ok help"
+fi
+
+# Unusable base folders: status 1 and the reason in each one's own words.
+base_error() {
+  local base="$1" wanted="$2" status=0 said
+  said="$("$wine_run" "$prefix" "$exe" "$base" 2>&1 >/dev/null)" || status=$?
+  if [[ "$said" != "quarn-find: $base: $wanted" || "$status" != 1 ]]; then
+    echo "FAIL base $base: \"$said\" (status $status), expected \"$wanted\" (status 1)"
+    failures=$((failures + 1))
+  else
+    echo "ok base error: $said"
+  fi
+}
+base_error "$windows_tree\\missing" "No such file or directory"
+base_error "$windows_tree\\*.txt" "Invalid file or folder name"
+base_error "a|b" "Invalid file or folder name"
+base_error "\\\\no-such-server.invalid\\share" "Network path not found"
+
+# "Z:" alone is the drive's current folder (here the tree), as Windows reads it.
+actual="$(cd "$tree" && "$wine_run" "$prefix" "$exe" -n Z: "*.txt")"
+if [[ "$actual" != "Z:readme.txt" ]]; then
+  echo "FAIL drive alone: \"$actual\", expected \"Z:readme.txt\""
+  failures=$((failures + 1))
+else
+  echo "ok drive alone: $actual"
+fi
+
+# A reader that stops early ends quarn-find.exe quietly, with status 0.
+mkdir -p "$tree/many"
+for i in $(seq 1 4000); do : >"$tree/many/file-with-a-long-name-$i.txt"; done
+status=0
+"$wine_run" "$prefix" "$exe" "$windows_tree" 2>"$work/stderr" | head -n 1 >/dev/null ||
+  status=$?
+if [[ -s "$work/stderr" || "$status" != 0 ]]; then
+  echo "FAIL closed pipe: status $status, stderr: $(cat "$work/stderr")"
+  failures=$((failures + 1))
+else
+  echo "ok closed pipe: quiet, status 0"
+fi
+
 exit $((failures > 0))

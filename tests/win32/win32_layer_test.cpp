@@ -13,6 +13,7 @@
 
 #include "results/row_texts.h"
 #include "search/walk.h"
+#include "shell/folder_error_text.h"
 #include "shell/launcher.h"
 #include "shell/locale_separators.h"
 #include "shell/sources.h"
@@ -256,6 +257,43 @@ TEST(Win32FolderSourceTest, DriveRootIsABaseFolder) {
   EXPECT_NE(source.Identity(root), FolderId{});
   source.Close(root);
   EXPECT_GE(source.OpenBase("C:"), 0);
+}
+
+TEST(Win32FolderSourceTest, UnusableBasesSayWhyInTheirOwnWords) {
+  TempFolder temp;
+  temp.File("a.txt");
+  Win32FolderSource source;
+  struct Case {
+    std::string base;
+    FolderError error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {temp / "nowhere", ENOENT, "No such file or directory"},
+      {temp / "*.txt", EINVAL, "Invalid file or folder name"},
+      {temp / "a|b", EINVAL, "Invalid file or folder name"},
+      {"\\\\no-such-server.invalid\\share", ENETUNREACH, "Network path not found"},
+  };
+  for (const Case& c : cases) {
+    const FolderError error = ErrorOfHandle(source.OpenBase(c.base));
+    EXPECT_EQ(error, c.error) << c.base;
+    EXPECT_EQ(FolderErrorText(error), c.text) << c.base;
+  }
+}
+
+TEST(Win32FolderSourceTest, ADriveAloneIsItsCurrentFolder) {
+  TempFolder temp;
+  temp.File("here.txt");
+  temp.Folder("sub");
+  temp.File("sub\\deeper.txt");
+  wchar_t before[MAX_PATH + 1];
+  GetCurrentDirectoryW(MAX_PATH + 1, before);
+  ASSERT_TRUE(SetCurrentDirectoryW(SystemPath(temp.Path()).c_str()));
+  const std::string drive = temp.Path().substr(0, 2);  // as in "C:"
+  auto source = MakeFolderSource();
+  const Paths found = CollectMatchingFiles(*source, drive, "*.txt", true).Paths();
+  SetCurrentDirectoryW(before);
+  EXPECT_EQ(Sorted(found), (Paths{drive + "here.txt", drive + "sub\\deeper.txt"}));
 }
 
 TEST(Win32ServicesTest, LocaleUserFoldersAndDrives) {
