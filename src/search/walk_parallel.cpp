@@ -35,6 +35,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "search/platform.h"
 #include "search/walk.h"
@@ -379,7 +380,11 @@ void Join(ParallelWalk& walk, Task& base, const ParallelFileSink& sink,
 struct Ending {
   ParallelWalk& walk;
   std::vector<std::thread>& threads;
-  ~Ending() {
+  bool done = false;
+  ~Ending() { Finish(); }
+  // Halts and joins the workers, then closes the tasks' folders; once.
+  void Finish() {
+    if (std::exchange(done, true)) return;
     walk.pool.halt.Stop();
     {
       std::lock_guard lock(walk.pool.mutex);
@@ -451,7 +456,7 @@ void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
   Task* base = pool.Add(baseHandle, std::move(basePath), 0);
   base->isBase = true;
   std::vector<std::thread> threads;
-  Ending ending{walk, threads};
+  Ending ending{walk, threads, false};
   const auto work = [&walk] { RunWorker(walk); };
   // The walk goes on with the threads that could be made.
   try {
@@ -469,6 +474,8 @@ void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
     return;
   }
   Join(walk, *base, sink, onError);
+  // The workers' error is read once they have ended.
+  ending.Finish();
   if (pool.error) std::rethrow_exception(pool.error);
 }
 
