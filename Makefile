@@ -88,13 +88,19 @@ windows: deps-windows
 	set -e; qt="$$($(QT_WINDOWS_SCRIPT) --prefix)"; \
 	if [ -f "$$qt/.complete" ]; then \
 	  echo "Qt for Windows: $$qt (quarn.exe is built)"; \
-	  toolchain="-DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
-	    -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DQUARN_GUI=ON"; \
+	  toolchain="$$qt/lib/cmake/Qt6/qt.toolchain.cmake"; \
+	  options="-DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DQUARN_GUI=ON"; \
 	else \
 	  echo "Qt for Windows is not in $$qt: quarn.exe is not built (make qt-windows builds it)"; \
-	  toolchain="-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUARN_GUI=OFF"; \
+	  toolchain="$(CURDIR)/cmake/mingw-w64-x86_64.cmake"; \
+	  options="-DQUARN_GUI=OFF"; \
 	fi; \
-	cmake -S . -B $(WINDOWS_BUILD) $$toolchain \
+	if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ] && \
+	  ! grep -qx "CMAKE_TOOLCHAIN_FILE:[A-Z]*=$$toolchain" $(WINDOWS_BUILD)/CMakeCache.txt; then \
+	  echo "The toolchain changed: configuring $(WINDOWS_BUILD) afresh"; \
+	  rm -rf $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/CMakeFiles; \
+	fi; \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$$toolchain $$options \
 	  -DQUARN_LINUX_FIND=$(CURDIR)/$(LINUX_FIND_BUILD)/src/cli/quarn-find $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
@@ -104,8 +105,8 @@ void TimeModifiedSorts(TForm1& form, std::size_t rows) {
   for (const auto& [label, ranks] : kOrders) {
     std::vector<FileFacts> facts;
     for (const int rank : *ranks) facts.push_back(FactsOfRank(rank));
-    FillResultGridFrom(true, &facts);
-    SortColumn = kColFolder;  // the next click on another title sorts descending
+    FillResultGridFrom(true, std::move(facts));
+    Form1->Sort.column = kColFolder;  // the next click on another title sorts descending
     Report(label, Seconds([&] { form.StringGrid1HeaderClick(true, kColModified); }));
   }
 }
@@ -167,7 +168,9 @@ int Run(int argc, char** argv) {
                   static_cast<std::int8_t>(i % 60),         static_cast<std::int8_t>(i / 60 % 60)};
     facts.push_back(f);
   }
-  Report("fill + fit + pad", Seconds([&] { FillResultGridFrom(true, &facts); }));
+  // The facts are read again below: the fill takes a copy, made before the clock starts.
+  std::vector<FileFacts> fillFacts = facts;
+  Report("fill + fit + pad", Seconds([&] { FillResultGridFrom(true, std::move(fillFacts)); }));
   std::printf("  %-34s %8.1f bytes a row\n", "  FoundFiles",
               FoundFiles.MemoryBytes() / 1.0 / syntheticRows);
   std::printf("  %-34s %8.1f bytes a row\n", "  grid",

@@ -90,7 +90,7 @@ mkdir -p "$work/build"
 
 step "building (about 75 CPU-minutes; progress every few hundred steps)"
 (cd "$work/build" && cmake --build . --parallel "$(nproc)" 2>&1 |
-  awk '/^\[[0-9]+\/[0-9]+\]/ { split(substr($1, 2), a, "/"); n = a[1] + 0;
+  awk '/^\[[0-9]+\/[0-9]+\]/ { gsub(/[][]/, "", $1); split($1, a, "/"); n = a[1] + 0;
          if (n % 500 == 0 || n == a[2] + 0) { print "  step " a[1] " of " a[2]; fflush() } next }
        /error:|FAILED:/ { print; fflush() }') || {
   echo "build-qt-windows: the Qt build failed (see above; the build folder $work is kept)" >&2

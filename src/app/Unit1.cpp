@@ -1,6 +1,10 @@
-// The main window: its controls at their design places, start-up and layout. The window's
-// other concerns live beside it: unit1_inputs.cpp (inputs and the search run),
-// unit1_results.cpp (the result table and its filter), unit1_shell_actions.cpp (opening files).
+// The main window: its controls at their design places, start-up, layout, "Close" and
+// "About...". The window's
+// other concerns live beside it: unit1_inputs.cpp (base folder, masks, volume buttons),
+// unit1_search_run.cpp ("Start search" and the walk beside the window), unit1_results.cpp (the
+// result table, its sort and its filter), unit1_result_actions.cpp (the table's menu, copying,
+// dragging, the CSV), unit1_shell_actions.cpp (opening files), unit1_keyboard.cpp (Return,
+// the smallest size, the start folder).
 #include "app/Unit1.h"
 
 #include <QApplication>
@@ -19,20 +23,16 @@
 #include <array>
 #include <limits>
 
+#include "app/about.h"
 #include "app/directory_edit.h"
 #include "app/float_spin_edit.h"
 #include "app/pictures.h"
 #include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
-#include "results/column_sort.h"
-#include "results/row_texts.h"
+#include "results/result_columns.h"
+#include "results/result_filter.h"
 #include "shell/volumes.h"
-
-// Resources of a static library must be registered by name, outside any namespace.
-static void InitQuarnResources() {
-  Q_INIT_RESOURCE(quarn);
-}
 
 namespace quarn {
 
@@ -42,8 +42,6 @@ TForm3* Form3 = nullptr;
 PathList FoundFiles;
 std::vector<QPushButton*> DriveButtons;
 bool GridDoubleClicked = false;
-int SortColumn = SortState{}.column;
-int SortDirection = SortState{}.direction;
 LocaleSeparators ProgramSeparators;
 std::function<std::vector<std::string>()> VolumeSource = ListVolumes;
 
@@ -64,11 +62,18 @@ const QColor kWindowColour(250, 250, 240);
 const QColor kGreenBoxColour(192, 220, 192);
 const QColor kAlternateRowColour(240, 250, 250);
 
-// Titles and column widths of the result table as designed.
-constexpr std::array<const char*, kResultColumnCount> kDesignTitles = {
-    "N", "File", "Folder", "Size, byte", "Size, Mb", "Modifed ", "Extention", "Attributes"};
-constexpr std::array<int, kResultColumnCount> kDesignColumnWidths = {31, 126, 148, 57,
-                                                                     59, 109, 64,  64};
+// Mask groups appended by the extension buttons.
+constexpr const char* kGraphicMasks = "*.jpg; *.bmp; *.png; *.gif; *.tif; *.jpeg;";
+constexpr const char* kVideoMasks =
+    "*.avi; *.mpg; *.mpeg; *.mkv; *.mov; *.wmv; *.mp4; *.mxf; *.3gp;";
+constexpr const char* kAudioMasks = "*.mp3; *.wma; *.wav; *.aac; *.ogg; *.ra;";
+constexpr const char* kWordMasks = "*.doc; *.docx;";
+constexpr const char* kExcelMasks = "*.xls; *.xlsx;";
+constexpr const char* kArchiveMasks = "*.zip; *.rar; *.7z; *.arj; *.lzh; *.cab;";
+constexpr const char* kPdfMasks = "*.pdf;";
+constexpr const char* kTextMasks = "*.txt;";
+constexpr const char* kProgramMasks = "*.exe;";
+constexpr const char* kNoExtensionMasks = "*.";
 
 // Narrows the arrow of a drop-down list so the design's 38 pixel lists show their items whole.
 class NarrowArrowStyle : public QProxyStyle {
@@ -151,6 +156,16 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, 
   return box;
 }
 
+// The items of a drop-down list, from the core's texts.
+template <std::size_t N>
+QStringList ListItems(const std::array<std::string_view, N>& texts) {
+  QStringList items;
+  for (const std::string_view text : texts) {
+    items.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+  return items;
+}
+
 QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& items, int selected,
                         QRect geometry) {
   auto* box = new QComboBox(parent);
@@ -165,13 +180,11 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& it
 }  // namespace
 
 TForm1::TForm1() : ResultGrid(kResultColumnCount) {
-  InitQuarnResources();
   Form1 = this;
   // The unit's state starts afresh with its window.
   FoundFiles.clear();
   DriveButtons.clear();
   GridDoubleClicked = false;
-  ResetSortState();
 
   setObjectName(QStringLiteral("Form1"));
   QFont font(QString::fromLatin1(kFontFamily));
@@ -239,42 +252,43 @@ void TForm1::CreateControls() {
   BitBtn1->setIconSize(QSize(18, 17));
 
   Label9 = MakeLabel(this, "Label9", "Some ext.:", {16, 96}, LabelLook::kGreyText);
+  // The extension buttons and the mask group each appends.
   struct MaskButton {
     QPushButton* TForm1::*field;
     const char* name;
     const char* caption;
     QRect geometry;
-    void (TForm1::*handler)();
+    const char* masks;
   };
   const MaskButton maskButtons[] = {
-      {&TForm1::BitBtn3, "BitBtn3", "Graphic", {88, 92, 56, 22}, &TForm1::BitBtn3Click},
-      {&TForm1::BitBtn4, "BitBtn4", "Video", {144, 92, 48, 22}, &TForm1::BitBtn4Click},
-      {&TForm1::BitBtn16, "BitBtn16", "Audio", {192, 92, 47, 22}, &TForm1::BitBtn16Click},
-      {&TForm1::BitBtn5, "BitBtn5", "MS Word", {239, 92, 63, 22}, &TForm1::BitBtn5Click},
-      {&TForm1::BitBtn6, "BitBtn6", "MS Excel", {302, 92, 64, 22}, &TForm1::BitBtn6Click},
-      {&TForm1::BitBtn7, "BitBtn7", "Archives", {366, 92, 56, 22}, &TForm1::BitBtn7Click},
-      {&TForm1::BitBtn8, "BitBtn8", "*.pdf", {422, 92, 40, 22}, &TForm1::BitBtn8Click},
-      {&TForm1::BitBtn9, "BitBtn9", "*.txt", {462, 92, 40, 22}, &TForm1::BitBtn9Click},
-      {&TForm1::BitBtn10, "BitBtn10", "*.exe", {502, 92, 38, 22}, &TForm1::BitBtn10Click},
-      {&TForm1::BitBtn14, "BitBtn14", "*.", {540, 92, 22, 22}, &TForm1::BitBtn14Click},
+      {&TForm1::BitBtn3, "BitBtn3", "Graphic", {88, 92, 56, 22}, kGraphicMasks},
+      {&TForm1::BitBtn4, "BitBtn4", "Video", {144, 92, 48, 22}, kVideoMasks},
+      {&TForm1::BitBtn16, "BitBtn16", "Audio", {192, 92, 47, 22}, kAudioMasks},
+      {&TForm1::BitBtn5, "BitBtn5", "MS Word", {239, 92, 63, 22}, kWordMasks},
+      {&TForm1::BitBtn6, "BitBtn6", "MS Excel", {302, 92, 64, 22}, kExcelMasks},
+      {&TForm1::BitBtn7, "BitBtn7", "Archives", {366, 92, 56, 22}, kArchiveMasks},
+      {&TForm1::BitBtn8, "BitBtn8", "*.pdf", {422, 92, 40, 22}, kPdfMasks},
+      {&TForm1::BitBtn9, "BitBtn9", "*.txt", {462, 92, 40, 22}, kTextMasks},
+      {&TForm1::BitBtn10, "BitBtn10", "*.exe", {502, 92, 38, 22}, kProgramMasks},
+      {&TForm1::BitBtn14, "BitBtn14", "*.", {540, 92, 22, 22}, kNoExtensionMasks},
   };
   for (const MaskButton& spec : maskButtons) {
     this->*spec.field = MakeButton(this, spec.name, spec.caption, spec.geometry);
-    connect(this->*spec.field, &QPushButton::clicked, this, spec.handler);
+    connect(this->*spec.field, &QPushButton::clicked, this,
+            [this, masks = QString::fromLatin1(spec.masks)] { MaskGroupClick(masks); });
   }
   Label13 = MakeLabel(this, "Label13", "empty string=*.*", {576, 96}, LabelLook::kGreyText);
 
   Label11 = MakeLabel(this, "Label11", "Results:", {10, 126}, LabelLook::kGreenBox);
   CheckBox2 = MakeCheckBox(this, "CheckBox2", "Use filter", {88, 125, 66, 19}, true);
   CheckBox6 = MakeCheckBox(this, "CheckBox6", "Size", {166, 125, 40, 19}, true);
-  ComboBox1 = MakeComboBox(this, "ComboBox1", {QStringLiteral(">="), QStringLiteral("<=")}, 0,
-                           {208, 122, 38, 23});
+  ComboBox1 = MakeComboBox(this, "ComboBox1", ListItems(kSizeComparisonTexts),
+                           static_cast<int>(SizeComparison::kAtLeast), {208, 122, 38, 23});
   FloatSpinEdit1 = new FloatSpinEdit(QString::fromStdString(ProgramSeparators.decimal), this);
   FloatSpinEdit1->setObjectName(QStringLiteral("FloatSpinEdit1"));
   FloatSpinEdit1->setGeometry(247, 122, 80, 23);
-  ComboBox2 = MakeComboBox(this, "ComboBox2",
-                           {QStringLiteral("byte"), QStringLiteral("Mb"), QStringLiteral("Gb")}, 1,
-                           {328, 122, 44, 23});
+  ComboBox2 = MakeComboBox(this, "ComboBox2", ListItems(kSizeUnitTexts),
+                           static_cast<int>(SizeUnit::kMb), {328, 122, 44, 23});
   // Made after the lists, so the window destroys it after them.
   auto* listStyle = new NarrowArrowStyle;
   listStyle->setParent(this);
@@ -324,8 +338,8 @@ void TForm1::CreateControls() {
 
 void TForm1::CreateResultGrid() {
   for (int col = 0; col < kResultColumnCount; ++col) {
-    ResultGrid.SetCell(col, 0, kDesignTitles[col]);
-    ResultGrid.SetColWidth(col, kDesignColumnWidths[col]);
+    ResultGrid.SetCell(col, 0, kResultColumns[col].designTitle);
+    ResultGrid.SetColWidth(col, kResultColumns[col].designWidth);
   }
   StringGrid1 = new QTableView(this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -411,6 +425,17 @@ void TForm1::FormCreate() {
   CreateDriveButtons();
   BitBtn12Click();
   UpdateFilterControls();
+}
+
+void TForm1::Button1Click() {
+  close();
+}
+
+void TForm1::Button3Click() {
+  if (!Form2) return;
+  Form2->show();
+  Form2->raise();
+  Form2->activateWindow();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/product_info.h"
+#include "results/column_sort.h"
 #include "results/string_grid.h"
 #include "search/folder_source.h"
 #include "search/path_list.h"
@@ -32,17 +34,6 @@ class TForm1;
 class TForm2;
 class TForm3;
 
-// The product's identity texts, set once by the main window's create handler.
-struct TProductInfo {
-  QString ProductName;
-  QString ProductVersion;
-  QString CompanyName;
-  QString ReleaseYear;
-  QString SiteUrl;
-  QString ProductPageUrl;
-  QString ContactEmail;
-};
-
 // The program's windows: main, About and licence; each set before its create handler runs.
 extern TForm1* Form1;
 extern TForm2* Form2;
@@ -54,9 +45,6 @@ extern PathList FoundFiles;
 extern std::vector<QPushButton*> DriveButtons;
 // Set by a double click on the result grid, consumed by the following mouse release.
 extern bool GridDoubleClicked;
-// The column sorted last and its direction (1 ascending, -1 descending).
-extern int SortColumn;
-extern int SortDirection;
 // The locale's separators, read once by the program body before the windows are created.
 extern LocaleSeparators ProgramSeparators;
 // Makes the folder listing of a search; tests put a fake listing in place.
@@ -97,20 +85,10 @@ class TForm1 : public QWidget {
 
   // Handlers of the controls, each named after its control; the caption in the comment.
   void BitBtn1Click();                   // "Start search" (unit1_search_run.cpp)
-  void BitBtn3Click();                   // "Graphic"
-  void BitBtn4Click();                   // "Video"
-  void BitBtn5Click();                   // "MS Word"
-  void BitBtn6Click();                   // "MS Excel"
-  void BitBtn7Click();                   // "Archives"
-  void BitBtn8Click();                   // "*.pdf"
-  void BitBtn9Click();                   // "*.txt"
-  void BitBtn10Click();                  // "*.exe"
   void BitBtn11Click();                  // "Desktop"
   void BitBtn12Click();                  // "Documents"
   void BitBtn13Click();                  // "User dir."
-  void BitBtn14Click();                  // "*."
   void BitBtn15Click();                  // the website button (tooltip "prog. website")
-  void BitBtn16Click();                  // "Audio"
   void BitBtn17Click();                  // "Filter"
   void BitBtn18Click();                  // "Show all"
   void Button1Click();                   // "Close"
@@ -123,6 +101,8 @@ class TForm1 : public QWidget {
   void CheckBox6Change();                // "Size"
   void OnClickB(const QString& volume);  // a volume button: its volume as the base folder
   void StringGrid1DblClick();            // a double click on the result table
+  // An extension button ("Graphic" ... "*."): appends its mask group `masks` to the mask list.
+  void MaskGroupClick(const QString& masks);
   // A click on a title: sorts by that column (`isColumn` false for a row title).
   void StringGrid1HeaderClick(bool isColumn, int index);
   // Mouse release on the grid's cells at `x`, `y` (the view's coordinates): acts on a double
@@ -221,6 +201,10 @@ class TForm1 : public QWidget {
   QPushButton* Button1;
 
   TProductInfo ProductInfo;
+
+  // The column sorted last, its direction and the arrow its title shows; SortState{} at start
+  // and after every search.
+  SortState Sort;
 
   // The cells behind StringGrid1: row 0 holds the titles.
   StringGrid ResultGrid;

@@ -56,7 +56,7 @@ void SetLabelText(QLabel* label, const QString& text) {
 
 }  // namespace
 
-TForm2::TForm2() {
+TForm2::TForm2(const TProductInfo& info) : info_(info) {
   Form2 = this;
   setObjectName(QStringLiteral("Form2"));
   FormCreate();
@@ -127,7 +127,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm2::FormShow() {
-  const TProductInfo& info = Form1->ProductInfo;
+  const TProductInfo& info = info_;
   SetLabelText(Label1, info.ProductName);
   SetLabelText(Label2, QStringLiteral("version ") + info.ProductVersion);
   SetLabelText(Label3,

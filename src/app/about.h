@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "app/product_info.h"
+
 class QLabel;
 class QPushButton;
 
@@ -14,7 +16,8 @@ class TForm2 : public QWidget {
   Q_OBJECT
 
  public:
-  TForm2();
+  // The window shows the name, version, year, company and site of `info`.
+  explicit TForm2(const TProductInfo& info);
   ~TForm2() override;
 
   // Create handler: the controls at their design places.
@@ -47,6 +50,9 @@ class TForm2 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TProductInfo info_;
 };
 
 }  // namespace quarn

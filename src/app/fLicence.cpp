@@ -28,7 +28,7 @@ constexpr QSize kClientSize(633, 369);
 
 }  // namespace
 
-TForm3::TForm3() {
+TForm3::TForm3(const TProductInfo& info) : info_(info) {
   Form3 = this;
   setObjectName(QStringLiteral("Form3"));
   FormCreate();
@@ -70,8 +70,8 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FormShow() {
-  Label1->setText(QStringLiteral("This software is the property of ") +
-                  Form1->ProductInfo.CompanyName + QLatin1Char('.'));
+  Label1->setText(QStringLiteral("This software is the property of ") + info_.CompanyName +
+                  QLatin1Char('.'));
   Label1->adjustSize();
   Button1->setFocus();
 }

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "app/product_info.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -14,7 +16,8 @@ class TForm3 : public QWidget {
   Q_OBJECT
 
  public:
-  TForm3();
+  // The window names the company of `info` as the owner.
+  explicit TForm3(const TProductInfo& info);
   ~TForm3() override;
 
   // Create handler: the controls at their design places and the licence text.
@@ -32,6 +35,9 @@ class TForm3 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  TProductInfo info_;
 };
 
 // The licence text shown in the licence window.

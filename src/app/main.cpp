@@ -19,8 +19,8 @@ int main(int argc, char* argv[]) {
   quarn::ProgramSeparators = quarn::ReadLocaleSeparators();
 
   auto form1 = std::make_unique<quarn::TForm1>();
-  auto form2 = std::make_unique<quarn::TForm2>();
-  auto form3 = std::make_unique<quarn::TForm3>();
+  auto form2 = std::make_unique<quarn::TForm2>(form1->ProductInfo);
+  auto form3 = std::make_unique<quarn::TForm3>(form1->ProductInfo);
   // QApplication has taken its own options (-platform and the like) out of the arguments.
   form1->ApplyStartArguments(QApplication::arguments());
   form1->showMaximized();

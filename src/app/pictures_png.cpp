@@ -4,6 +4,11 @@
 
 #include "app/pictures.h"
 
+// Resources of a static library must be registered by name, outside any namespace.
+static void InitPictureResources() {
+  Q_INIT_RESOURCE(quarn_pictures_png);
+}
+
 namespace quarn {
 namespace {
 
@@ -16,6 +21,8 @@ QIcon FromFiles(std::initializer_list<const char*> files) {
 }  // namespace
 
 QIcon LoadPicture(Picture picture) {
+  static const bool registered = (InitPictureResources(), true);
+  (void)registered;
   switch (picture) {
     case Picture::kAppIcon:
       return FromFiles(

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "app/Unit1.h"
-#include "app/about.h"
 #include "app/directory_edit.h"
 #include "search/walk.h"
 #include "shell/user_folders.h"
@@ -20,19 +19,6 @@ namespace {
 // The width of a volume button never falls below the design width of a drive button.
 constexpr int kDriveButtonMinWidth = 39;
 constexpr int kDriveButtonPadding = 10;
-
-// Mask groups appended by the extension buttons.
-constexpr const char* kGraphicMasks = "*.jpg; *.bmp; *.png; *.gif; *.tif; *.jpeg;";
-constexpr const char* kVideoMasks =
-    "*.avi; *.mpg; *.mpeg; *.mkv; *.mov; *.wmv; *.mp4; *.mxf; *.3gp;";
-constexpr const char* kAudioMasks = "*.mp3; *.wma; *.wav; *.aac; *.ogg; *.ra;";
-constexpr const char* kWordMasks = "*.doc; *.docx;";
-constexpr const char* kExcelMasks = "*.xls; *.xlsx;";
-constexpr const char* kArchiveMasks = "*.zip; *.rar; *.7z; *.arj; *.lzh; *.cab;";
-constexpr const char* kPdfMasks = "*.pdf;";
-constexpr const char* kTextMasks = "*.txt;";
-constexpr const char* kProgramMasks = "*.exe;";
-constexpr const char* kNoExtensionMasks = "*.";
 
 // A caption shows "&" as itself, not as a keyboard mnemonic.
 QString PlainCaption(QString text) {
@@ -88,35 +74,8 @@ void CreateDriveButtons() {
   }
 }
 
-void TForm1::BitBtn3Click() {
-  ApplyInputText(1, QString::fromLatin1(kGraphicMasks));
-}
-void TForm1::BitBtn4Click() {
-  ApplyInputText(1, QString::fromLatin1(kVideoMasks));
-}
-void TForm1::BitBtn16Click() {
-  ApplyInputText(1, QString::fromLatin1(kAudioMasks));
-}
-void TForm1::BitBtn5Click() {
-  ApplyInputText(1, QString::fromLatin1(kWordMasks));
-}
-void TForm1::BitBtn6Click() {
-  ApplyInputText(1, QString::fromLatin1(kExcelMasks));
-}
-void TForm1::BitBtn7Click() {
-  ApplyInputText(1, QString::fromLatin1(kArchiveMasks));
-}
-void TForm1::BitBtn8Click() {
-  ApplyInputText(1, QString::fromLatin1(kPdfMasks));
-}
-void TForm1::BitBtn9Click() {
-  ApplyInputText(1, QString::fromLatin1(kTextMasks));
-}
-void TForm1::BitBtn10Click() {
-  ApplyInputText(1, QString::fromLatin1(kProgramMasks));
-}
-void TForm1::BitBtn14Click() {
-  ApplyInputText(1, QString::fromLatin1(kNoExtensionMasks));
+void TForm1::MaskGroupClick(const QString& masks) {
+  ApplyInputText(1, masks);
 }
 
 void TForm1::BitBtn11Click() {
@@ -138,17 +97,6 @@ void TForm1::Button2Click() {
 }
 void TForm1::Button18Click() {
   Edit1->setText(QString());
-}
-
-void TForm1::Button1Click() {
-  close();
-}
-
-void TForm1::Button3Click() {
-  if (!Form2) return;
-  Form2->show();
-  Form2->raise();
-  Form2->activateWindow();
 }
 
 }  // namespace quarn

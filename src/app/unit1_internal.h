@@ -16,12 +16,9 @@ void FitLabelToText(QLabel* label);
 // Sets the screen cursor back to the default, whatever was stacked before.
 void RestoreDefaultCursor();
 
-// Sets SortColumn and SortDirection to the state a search leaves: SortState{}.
-void ResetSortState();
-
-// Fills the result table from FoundFiles like FillResultGrid; with `searchFacts` (the facts the
-// search read, one per found file) the files are not looked up again.
-void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts);
+// Fills the result table from FoundFiles with `facts` (one per found file, in its order), as
+// FillResultGrid does once it has read them; the facts are dropped before the columns are fitted.
+void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts);
 
 // Shows the rows a search made (of every file of FoundFiles) as FillResultGrid(true) would:
 // swapped into the table, columns fitted, sizes aligned, the count shown.

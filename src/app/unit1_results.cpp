@@ -84,21 +84,18 @@ void FitLabelToText(QLabel* label) {
   label->resize(label->sizeHint().width(), label->height());
 }
 
-void ResetSortState() {
-  const SortState initial{};
-  SortColumn = initial.column;
-  SortDirection = initial.direction;
-}
-
 void RestoreDefaultCursor() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
 void FillResultGrid(bool showAll) {
-  FillResultGridFrom(showAll, nullptr);
+  const std::unique_ptr<FileFactsSource> source = MakeFileFactsSource();
+  FillResultGridFrom(
+      showAll, ReadAllFacts(FoundFiles, *source,
+                            FoundFiles.size() >= kParallelFactsThreshold ? kFactsThreads : 1));
 }
 
-void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts) {
+void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts) {
   TForm1& form = *Form1;
   RowFilter filter;
   if (!showAll) {
@@ -106,19 +103,12 @@ void FillResultGridFrom(bool showAll, const std::vector<FileFacts>* searchFacts)
       return PassesFilter(conditions, facts);
     };
   }
-  std::vector<FileFacts> readFacts;
-  if (!searchFacts) {
-    const std::unique_ptr<FileFactsSource> source = MakeFileFactsSource();
-    readFacts = ReadAllFacts(FoundFiles, *source,
-                             FoundFiles.size() >= kParallelFactsThreshold ? kFactsThreads : 1);
-    searchFacts = &readFacts;
-  }
   const GridTextWidth width(form.StringGrid1->font());
   form.ChangeResultRows([&] {
     FillRows(
-        form.ResultGrid, FoundFiles, [searchFacts](std::size_t i) { return (*searchFacts)[i]; },
+        form.ResultGrid, FoundFiles, [&facts](std::size_t i) { return facts[i]; },
         ProgramSeparators.View(), filter);
-    readFacts = {};
+    facts = {};
     FitAndAlignColumns(form.ResultGrid, std::cref(width));
   });
   ShowRowCountAndWidths();
@@ -154,18 +144,15 @@ void TForm1::ChangeResultRows(const std::function<void()>& change, bool keepScro
   ResultModel->BeginGridChange();
   change();
   ResultModel->EndGridChange();
-  int row = ResultGrid.CurrentRow();
   // The focused cell never rests in the title row while there are data rows.
-  if (row < ResultGrid.FixedRows()) row = ResultGrid.FixedRows();
-  if (row < ResultGrid.RowCount()) {
-    ResultGrid.SetCurrentRow(row);
+  const int row = std::max(ResultGrid.CurrentRow(), ResultGrid.FixedRows());
+  ResultGrid.KeepCurrentRow(row);
+  if (ResultGrid.CurrentRow() == row) {
     // Setting the current cell scrolls the view to it unless told not to.
     const bool autoScroll = StringGrid1->hasAutoScroll();
     if (keepScroll) StringGrid1->setAutoScroll(false);
     StringGrid1->setCurrentIndex(ResultModel->index(row - ResultGrid.FixedRows(), column));
     StringGrid1->setAutoScroll(autoScroll);
-  } else {
-    ResultGrid.SetCurrentRow(0);
   }
   if (keepScroll) {
     StringGrid1->horizontalScrollBar()->setValue(scroll.x());
@@ -199,13 +186,10 @@ void TForm1::StringGrid1HeaderClick(bool isColumn, int index) {
   if (ResultGrid.RowCount() <= ResultGrid.FixedRows() || !isColumn || !IsSortableColumn(index)) {
     return;
   }
-  SortState state{SortColumn, SortDirection};
-  const int direction = NextSortDirection(state, index);
-  SortColumn = state.column;
-  SortDirection = state.direction;
+  const int direction = NextSortDirection(Sort, index);
   // The view stays where the user scrolled it, so a title at the right edge stays in sight.
   ChangeResultRows([&] { SortGridByColumn(ResultGrid, index, direction); }, true);
-  MarkSortedColumn(ResultGrid, index, direction);
+  MarkSortedColumn(ResultGrid, Sort);
   TitlesChanged();
 }
 

@@ -201,8 +201,8 @@ void TForm1::BitBtn1Click() {
   job->folders = FolderSourceFactory();
   job->workers = ScaleWorkers(std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
                               std::getenv("QUARN_WALKERS_PER_CPU"));
-  // The texts that the width table cannot sum are measured on this thread at the end.
   job->separators = ProgramSeparators;
+  // The texts that the width table cannot sum are measured on this thread at the end.
   job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), RowFilter{},
                                                   GridTextWidth(StringGrid1->font()).TableWidth());
   job->window = this;
@@ -265,10 +265,8 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
   ReturnFreeHeapMemory();
   setWindowTitle(savedCaption);
   RestoreDefaultCursor();
-  ResetSortState();
-  // The Folder title is marked ascending although the direction reads descending: the rows
-  // stand in walk order, which lists each folder's files together.
-  MarkSortedColumn(ResultGrid, SortColumn, 1);
+  Sort = SortState{};
+  MarkSortedColumn(ResultGrid, Sort);
   TitlesChanged();
 }
 

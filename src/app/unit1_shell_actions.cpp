@@ -1,13 +1,9 @@
 // The main window's shell actions: opening a found file, showing it in the file manager, and
 // opening the product's web page.
-#include <cxxabi.h>
-
 #include <QEvent>
 #include <QMouseEvent>
 #include <QTableView>
-#include <cstdlib>
 #include <exception>
-#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -17,6 +13,7 @@
 #include "app/string_grid_model.h"
 #include "app/unit1_inputs.h"
 #include "results/row_texts.h"
+#include "shell/type_name.h"
 
 namespace quarn {
 namespace {
@@ -41,11 +38,7 @@ class GridMouseUpFilter : public QObject {
 
 // The name of the type of `error`, without the program's own namespace.
 std::string ErrorTypeName(const std::exception& error) {
-  const char* mangled = typeid(error).name();
-  int status = 0;
-  const std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  std::string name = ReadableTypeName(typeid(error));
   constexpr std::string_view kOwnNamespace = "quarn::";
   if (name.starts_with(kOwnNamespace)) name.erase(0, kOwnNamespace.size());
   return name;

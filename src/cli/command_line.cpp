@@ -7,7 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "results/row_texts.h"
+#include "results/result_columns.h"
+#include "results/result_filter.h"
 #include "search/walk.h"
 
 namespace quarn {
@@ -105,68 +106,47 @@ constexpr OptionSpec kOptions[] = {
     {0, "--version", OptionAction::kVersion},
 };
 
-// The comparisons and units a --size condition begins and ends with.
-struct ComparisonName {
-  std::string_view text;
-  SizeComparison comparison;
-};
-constexpr ComparisonName kComparisons[] = {
-    {">=", SizeComparison::kAtLeast},
-    {"<=", SizeComparison::kAtMost},
-};
-
-struct UnitName {
-  std::string_view text;
-  SizeUnit unit;
-};
-constexpr UnitName kUnits[] = {
-    {"byte", SizeUnit::kByte},
-    {"Mb", SizeUnit::kMb},
-    {"Gb", SizeUnit::kGb},
-};
-
-// The values of --sort and the columns they name.
-struct SortColumnName {
-  std::string_view number;
-  std::string_view name;
-  int column;
-};
-constexpr SortColumnName kSortColumns[] = {
-    {"1", "file", kColFile},         {"2", "folder", kColFolder}, {"3", "size", kColSizeBytes},
-    {"5", "modified", kColModified}, {"6", "ext", kColExtension}, {"7", "attr", kColAttributes},
-};
+// The index of the last text of `texts` that `matches` accepts; -1 when none does.
+template <typename Texts, typename Matches>
+int LastMatching(const Texts& texts, const Matches& matches) {
+  int found = -1;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (matches(texts[i])) found = static_cast<int>(i);
+  }
+  return found;
+}
 
 // Reads a --size condition: comparison, number, unit. The number stays text until the
 // locale's decimal separator is known. Returns the problem, if any.
 std::optional<UsageError> ParseSizeCondition(std::string_view condition, Request& request) {
-  const ComparisonName* comparison = nullptr;
-  for (const ComparisonName& candidate : kComparisons) {
-    if (condition.starts_with(candidate.text)) comparison = &candidate;
-  }
-  const UnitName* unit = nullptr;
-  for (const UnitName& candidate : kUnits) {
-    if (condition.ends_with(candidate.text)) unit = &candidate;
-  }
-  if (comparison == nullptr || unit == nullptr) {
+  const int comparison = LastMatching(
+      kSizeComparisonTexts, [&](std::string_view text) { return condition.starts_with(text); });
+  const int unit = LastMatching(kSizeUnitTexts,
+                                [&](std::string_view text) { return condition.ends_with(text); });
+  if (comparison < 0 || unit < 0) {
     return UsageError{"invalid size condition '" + std::string(condition) +
                       "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in "
                       "\">=1Mb\""};
   }
   FilterConditions size;
   size.size = true;
-  size.comparison = comparison->comparison;
-  size.unit = unit->unit;
+  size.comparison = static_cast<SizeComparison>(comparison);
+  size.unit = static_cast<SizeUnit>(unit);
   request.sizes.push_back(size);
-  request.sizeTexts.emplace_back(condition.substr(
-      comparison->text.size(), condition.size() - comparison->text.size() - unit->text.size()));
+  const std::size_t front = kSizeComparisonTexts[static_cast<std::size_t>(comparison)].size();
+  const std::size_t back = kSizeUnitTexts[static_cast<std::size_t>(unit)].size();
+  request.sizeTexts.emplace_back(condition.substr(front, condition.size() - front - back));
   request.filtered = true;
   return std::nullopt;
 }
 
 std::optional<UsageError> ParseSortColumn(std::string_view value, Request& request) {
-  for (const SortColumnName& candidate : kSortColumns) {
-    if (value == candidate.number || value == candidate.name) {
-      request.sortColumn = candidate.column;
+  // A sortable column is named by its number or by its sort name.
+  for (int column = 0; column < kResultColumnCount; ++column) {
+    if (IsSortableColumn(column) &&
+        (value == std::to_string(column) ||
+         value == kResultColumns[static_cast<std::size_t>(column)].sortName)) {
+      request.sortColumn = column;
       return std::nullopt;
     }
   }

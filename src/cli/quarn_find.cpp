@@ -52,22 +52,36 @@ struct Sources {
   };
 };
 
-// True when a file with `facts` meets the attribute options and every --size condition.
-bool PassesOptions(const Request& request, const RowFacts& facts) {
-  return PassesFilter(request.filter, facts) &&
-         std::all_of(request.sizes.begin(), request.sizes.end(),
-                     [&](const FilterConditions& size) { return PassesFilter(size, facts); });
+// The filter of the attribute options and every --size condition; none without such options.
+RowFilter OptionsFilter(const Request& request) {
+  if (!request.filtered) return {};
+  return [&request](const RowFacts& facts) {
+    return PassesFilter(request.filter, facts) &&
+           std::all_of(request.sizes.begin(), request.sizes.end(),
+                       [&](const FilterConditions& size) { return PassesFilter(size, facts); });
+  };
+}
+
+// Prints one row: the texts `cell` gives for its columns, tab-separated, then the terminator.
+template <typename CellText>
+void PrintRow(OutputBuffer& out, char terminator, const CellText& cell) {
+  for (int column = 0; column < kResultColumnCount; ++column) {
+    if (column > 0) out.Append('\t');
+    out.Append(cell(column));
+  }
+  out.EndRecord(terminator);
 }
 
 // Prints the path of every found file (that passes the filter) as the walk reaches it.
 void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
                 const Separators& separators, OutputBuffer& out) {
+  const RowFilter filter = OptionsFilter(request);
   SearchFolderInParallel(
       *source.folders, request.baseFolder, masks, request.recurse, request.threads,
       request.filtered,
       [&](const FoundFile& found, const FileFacts& facts) {
-        if (request.filtered &&
-            !PassesOptions(request, MakeRowFacts(found.name, facts, separators))) {
+        if (filter &&
+            !IfRowAccepted(found.name, facts, separators, filter, [](const RowFacts&) {})) {
           return;
         }
         out.Append(found.path);
@@ -81,19 +95,18 @@ void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
 // path is resolved again.
 void PrintRows(Sources& source, const Request& request, const MaskList& masks,
                const Separators& separators, OutputBuffer& out) {
+  const RowFilter filter = OptionsFilter(request);
   int rowNumber = 0;
   SearchFolderInParallel(
       *source.folders, request.baseFolder, masks, request.recurse, request.threads, true,
       [&](const FoundFile& found, const FileFacts& facts) {
-        const RowFacts rowFacts = MakeRowFacts(found.name, facts, separators);
-        if (request.filtered && !PassesOptions(request, rowFacts)) return;
-        const auto cells =
-            MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
-        for (int column = 0; column < kResultColumnCount; ++column) {
-          if (column > 0) out.Append('\t');
-          out.Append(cells[column]);
-        }
-        out.EndRecord(request.terminator);
+        IfRowAccepted(found.name, facts, separators, filter, [&](const RowFacts& rowFacts) {
+          const auto cells =
+              MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
+          PrintRow(out, request.terminator, [&](int column) -> std::string_view {
+            return cells[static_cast<std::size_t>(column)];
+          });
+        });
       },
       nullptr, source.onError);
 }
@@ -103,34 +116,28 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
 // prints its rows (without the alignment blanks) or the paths in the sorted order.
 void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
                  const Separators& separators, OutputBuffer& out) {
-  RowFilter filter;
-  if (request.filtered) {
-    filter = [&](const RowFacts& facts) { return PassesOptions(request, facts); };
-  }
   // The rows and their widths are made as the walk goes; on a terminal a text's width is its
   // count of characters, which any thread can measure.
-  ResultRowsBuilder rows(separators, filter, [](std::string_view text) {
+  ResultRowsBuilder rows(separators, OptionsFilter(request), [](std::string_view text) {
     return std::optional<int>(CharacterCount(text));
   });
   CollectResultRows(*source.folders, request.baseFolder, masks, request.recurse, nullptr, rows,
                     nullptr, nullptr, request.threads, source.onError);
   StringGrid grid(kResultColumnCount);
-  grid.SetCell(kColNumber, 0, kColumnTitles[kColNumber]);
+  grid.SetCell(kColNumber, 0, kResultColumns[kColNumber].title);
   ResetColumnTitles(grid);
   rows.MoveFittedRowsInto(grid, CharacterCount);
   SortGridByColumn(grid, request.sortColumn, request.descending ? -1 : 1);
 
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     if (request.rows) {
-      for (int column = 0; column < kResultColumnCount; ++column) {
-        if (column > 0) out.Append('\t');
-        out.Append(ExportedCellText(grid, column, row));
-      }
+      PrintRow(out, request.terminator,
+               [&](int column) { return ExportedCellText(grid, column, row); });
     } else {
       out.Append(grid.Cell(kColFolder, row));
       out.Append(grid.Cell(kColFile, row));
+      out.EndRecord(request.terminator);
     }
-    out.EndRecord(request.terminator);
   }
 }
 

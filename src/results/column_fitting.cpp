@@ -69,7 +69,7 @@ void ColumnWidest::Fit(StringGrid& grid, const TextWidth& width) const {
   }
 }
 
-void FitColumnWidths(StringGrid& grid, const TextWidth& width) {
+ColumnWidest MeasureColumns(const StringGrid& grid, const TextWidth& width) {
   ColumnWidest widest(grid.ColCount());
   const PartialTextWidth measure = [&width](std::string_view text) {
     return std::optional<int>(width(text));
@@ -77,7 +77,11 @@ void FitColumnWidths(StringGrid& grid, const TextWidth& width) {
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     widest.MeasureRow(grid, row, measure);
   }
-  widest.Fit(grid, width);
+  return widest;
+}
+
+void FitColumnWidths(StringGrid& grid, const TextWidth& width) {
+  MeasureColumns(grid, width).Fit(grid, width);
 }
 
 void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& width) {
@@ -103,12 +107,18 @@ void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& wid
 }
 
 void AlignSizeColumns(StringGrid& grid, const TextWidth& width) {
-  for (const int column : kAlignedColumns) PadColumnCells(grid, column, kPadRight, width);
+  for (int column = 0; column < kResultColumnCount; ++column) {
+    if (IsAlignedColumn(column)) PadColumnCells(grid, column, kPadRight, width);
+  }
+}
+
+void FitAndAlignColumns(StringGrid& grid, const ColumnWidest& widest, const TextWidth& width) {
+  widest.Fit(grid, width);
+  AlignSizeColumns(grid, width);
 }
 
 void FitAndAlignColumns(StringGrid& grid, const TextWidth& width) {
-  FitColumnWidths(grid, width);
-  AlignSizeColumns(grid, width);
+  FitAndAlignColumns(grid, MeasureColumns(grid, width), width);
 }
 
 int CharacterCount(std::string_view text) {

@@ -42,8 +42,8 @@ class ColumnWidest {
 inline constexpr int kPadCentre = 1;
 inline constexpr int kPadRight = 2;
 
-// The columns whose data cells are right-aligned by leading blanks: the two sizes.
-inline constexpr std::array<int, 2> kAlignedColumns = {kColSizeBytes, kColSizeMb};
+// The widest text of each column of the data rows of `grid`, every text measured by `width`.
+ColumnWidest MeasureColumns(const StringGrid& grid, const TextWidth& width);
 
 // Sets every column's width to max(10, its widest text, title included) + 10.
 void FitColumnWidths(StringGrid& grid, const TextWidth& width);
@@ -53,11 +53,16 @@ void FitColumnWidths(StringGrid& grid, const TextWidth& width);
 // The result is exactly that of adding one step at a time and measuring after each.
 void PadColumnCells(StringGrid& grid, int column, int mode, const TextWidth& width);
 
-// Right-aligns the cells of kAlignedColumns to their column's width by leading blanks.
+// Right-aligns the cells of the aligned columns (IsAlignedColumn) to their column's width by
+// leading blanks.
 void AlignSizeColumns(StringGrid& grid, const TextWidth& width);
 
-// Fits every column's width to its texts, then right-aligns the cells of kAlignedColumns: the
-// look of a filled result table.
+// Fits every column's width to the widest texts `widest` measured (`width` measures the titles
+// and the texts it declined), then right-aligns the cells of the aligned columns: the look of a
+// filled result table.
+void FitAndAlignColumns(StringGrid& grid, const ColumnWidest& widest, const TextWidth& width);
+
+// FitAndAlignColumns with every text of the grid measured by `width`.
 void FitAndAlignColumns(StringGrid& grid, const TextWidth& width);
 
 // The number of characters of a UTF-8 text (bytes that are not continuation bytes): the

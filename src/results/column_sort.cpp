@@ -113,16 +113,11 @@ int CompareRowsDescending(const TMyData& a, const TMyData& b) {
   return CompareCellTexts(b.CellText, a.CellText);
 }
 
-bool IsSortableColumn(int column) {
-  constexpr int kSortable[] = {kColFile,     kColFolder,    kColSizeBytes,
-                               kColModified, kColExtension, kColAttributes};
-  return std::find(std::begin(kSortable), std::end(kSortable), column) != std::end(kSortable);
-}
-
 int NextSortDirection(SortState& state, int column) {
   const int direction = column != state.column ? -1 : (state.direction == -1 ? 1 : -1);
   state.column = column;
   state.direction = direction;
+  state.shownDirection = direction;
   return direction;
 }
 
@@ -149,7 +144,7 @@ void SortGridByColumn(StringGrid& grid, int column, int direction) {
 
 void ResetColumnTitles(StringGrid& grid) {
   for (int column = kColFile; column < kResultColumnCount; ++column) {
-    grid.SetCell(column, 0, kColumnTitles[static_cast<std::size_t>(column)]);
+    grid.SetCell(column, 0, kResultColumns[static_cast<std::size_t>(column)].title);
   }
 }
 
@@ -158,6 +153,10 @@ void MarkSortedColumn(StringGrid& grid, int column, int direction) {
   std::string title(grid.Cell(column, 0));
   title += direction == -1 ? kDescendingMark : kAscendingMark;
   grid.SetCell(column, 0, title);
+}
+
+void MarkSortedColumn(StringGrid& grid, const SortState& state) {
+  MarkSortedColumn(grid, state.column, state.shownDirection);
 }
 
 }  // namespace quarn

@@ -12,18 +12,18 @@
 
 namespace quarn {
 
-// The titles of columns 0 to 7 as written after a search or a sort (column 0 is never
-// rewritten).
-inline constexpr std::array<std::string_view, kResultColumnCount> kColumnTitles = {
-    "N", "File", "Folder", "Size, b", "Size, Mb", "Modified", "Extention", "Attributes"};
 // Appended to the title of the column sorted ascending, and descending.
 inline constexpr std::string_view kAscendingMark = " \u25B2";
 inline constexpr std::string_view kDescendingMark = " \u25BC";
 
 // The column sorted last and its direction (1 ascending, -1 descending); every search resets it.
+// `shownDirection` is the arrow its title shows: the same as `direction` after a sort, but
+// ascending after a search although the direction reads descending (the rows stand in walk
+// order, which lists each folder's files together).
 struct SortState {
   int column = kColFolder;
   int direction = -1;
+  int shownDirection = 1;
 };
 
 // One data row during a sort: the row it stood in before the sort and its text in the sorted
@@ -41,11 +41,8 @@ int CompareRowsAscending(const TMyData& a, const TMyData& b);
 // CompareCellTexts with the operands exchanged.
 int CompareRowsDescending(const TMyData& a, const TMyData& b);
 
-// True for the columns a title click sorts: 1, 2, 3, 5, 6 and 7.
-bool IsSortableColumn(int column);
-
 // The direction of a click on `column`'s title: -1 for a column other than the last sorted,
-// else the opposite of the last direction. Stores the new state.
+// else the opposite of the last direction. Stores the new state (its arrow the same).
 int NextSortDirection(SortState& state, int column);
 
 // A record comparison: negative when `a` goes first, zero when equal, positive when `b` does.
@@ -69,8 +66,10 @@ void SortGridByColumn(StringGrid& grid, int column, int direction);
 void ResetColumnTitles(StringGrid& grid);
 
 // Writes the titles and marks the title of `column` with the arrow of `direction` (1 ascending,
-// else descending); after a search the Folder title is marked ascending whatever SortDirection
-// reads, so pass 1 then.
+// else descending).
 void MarkSortedColumn(StringGrid& grid, int column, int direction);
+
+// MarkSortedColumn for the state's column and arrow (SortState::shownDirection).
+void MarkSortedColumn(StringGrid& grid, const SortState& state);
 
 }  // namespace quarn

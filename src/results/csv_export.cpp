@@ -73,7 +73,7 @@ std::string CsvField(std::string_view text) {
 
 std::string_view ExportedCellText(const StringGrid& grid, int col, int row) {
   std::string_view text = grid.Cell(col, row);
-  if (row >= grid.FixedRows() && std::ranges::find(kAlignedColumns, col) != kAlignedColumns.end()) {
+  if (row >= grid.FixedRows() && IsAlignedColumn(col)) {
     const std::size_t first = text.find_first_not_of(' ');
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
   }
@@ -83,7 +83,8 @@ std::string_view ExportedCellText(const StringGrid& grid, int col, int row) {
 std::string CsvCellText(const StringGrid& grid, int col, int row,
                         std::string_view decimalSeparator) {
   if (row < grid.FixedRows()) {
-    return std::string(col < kResultColumnCount ? kColumnTitles[col] : grid.Cell(col, row));
+    return std::string(col >= 0 && col < kResultColumnCount ? kResultColumns[col].title
+                                                            : grid.Cell(col, row));
   }
   const std::string_view text = ExportedCellText(grid, col, row);
   switch (col) {

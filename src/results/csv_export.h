@@ -14,7 +14,7 @@ namespace quarn {
 // double quote, CR or LF; otherwise unchanged. Bytes are kept as they are, UTF-8 or not.
 std::string CsvField(std::string_view text);
 
-// The text of cell (`col`, `row`) as exported: the data cells of kAlignedColumns without the
+// The text of cell (`col`, `row`) as exported: the data cells of the aligned columns without the
 // leading blanks that right-align them in the table; other cells unchanged.
 std::string_view ExportedCellText(const StringGrid& grid, int col, int row);
 

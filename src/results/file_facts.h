@@ -7,7 +7,7 @@
 
 namespace quarn {
 
-// Reads the facts of a file by its path (the Linux implementation lives in src/shell). Facts
+// Reads the facts of a file by its path (implemented for each platform in src/shell). Facts
 // read during a walk come from the walk's own FolderSource::FactsAt instead.
 class FileFactsSource {
  public:

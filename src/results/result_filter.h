@@ -1,6 +1,7 @@
 // The result filter: which found files keep a row when "Filter" is pressed.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,10 +10,15 @@
 
 namespace quarn {
 
-// Comparison of the size condition (index in the ">=", "<=" list).
+// Comparison of the size condition (index in kSizeComparisonTexts).
 enum class SizeComparison { kAtLeast = 0, kAtMost = 1 };
-// Unit of the size value (index in the "byte", "Mb", "Gb" list).
+// Unit of the size value (index in kSizeUnitTexts).
 enum class SizeUnit { kByte = 0, kMb = 1, kGb = 2 };
+
+// The texts of the comparisons, by SizeComparison: the window's list and quarn-find's --size.
+inline constexpr std::array<std::string_view, 2> kSizeComparisonTexts = {">=", "<="};
+// The texts of the units, by SizeUnit: the window's list and quarn-find's --size.
+inline constexpr std::array<std::string_view, 3> kSizeUnitTexts = {"byte", "Mb", "Gb"};
 
 // The filter's conditions, read from its controls once per fill.
 struct FilterConditions {

@@ -1,4 +1,6 @@
-// Filling the result grid from the found paths.
+// The result table's data rows: made one found file at a time as the walk reaches it (the
+// window's search, quarn-find) or again from the found paths ("Filter", "Show all"), then moved
+// into the shown grid; and the texts of the count label.
 #include "results/result_rows.h"
 
 #include <algorithm>
@@ -25,27 +27,23 @@ void ResultRowsBuilder::Reserve(std::size_t rows) {
 
 bool ResultRowsBuilder::Add(std::string_view folder, std::string_view name,
                             const FileFacts& facts) {
-  const RowFacts rowFacts = MakeRowFacts(name, facts, separators_);
-  if (filter_ && !filter_(rowFacts)) return false;
-  const int row = rows_.RowCount();
-  rows_.AddRow();
-  const auto cells = MakeRowCells(row, folder, name, rowFacts, separators_);
-  for (int col = 0; col < kResultColumnCount; ++col) rows_.SetCell(col, row, cells[col]);
-  if (width_) widest_.MeasureRow(rows_, row, width_);
-  return true;
+  return IfRowAccepted(name, facts, separators_, filter_, [&](const RowFacts& rowFacts) {
+    const int row = rows_.RowCount();
+    rows_.AddRow();
+    const auto cells = MakeRowCells(row, folder, name, rowFacts, separators_);
+    for (int col = 0; col < kResultColumnCount; ++col) rows_.SetCell(col, row, cells[col]);
+    if (width_) widest_.MeasureRow(rows_, row, width_);
+  });
 }
 
 void ResultRowsBuilder::MoveRowsInto(StringGrid& grid) {
-  const int currentRow = grid.CurrentRow();
   grid.TakeDataRows(rows_);
-  if (currentRow < grid.RowCount()) grid.SetCurrentRow(currentRow);
 }
 
 void ResultRowsBuilder::MoveFittedRowsInto(StringGrid& grid, const TextWidth& width) {
   MoveRowsInto(grid);
-  widest_.Fit(grid, width);
+  FitAndAlignColumns(grid, widest_, width);
   widest_ = ColumnWidest(kResultColumnCount);
-  AlignSizeColumns(grid, width);
 }
 
 int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsOf,
@@ -60,7 +58,7 @@ int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsO
   }
   if (filter) rows.ShrinkToFit();
   rows.MoveRowsInto(grid);
-  if (currentRow < grid.RowCount()) grid.SetCurrentRow(currentRow);
+  grid.KeepCurrentRow(currentRow);
   return grid.RowCount() - grid.FixedRows();
 }
 

@@ -1,4 +1,6 @@
-// Filling the result grid from the found paths.
+// The result table's data rows: made one found file at a time as the walk reaches it (the
+// window's search, quarn-find) or again from the found paths ("Filter", "Show all"), then moved
+// into the shown grid; and the texts of the count label.
 #pragma once
 
 #include <atomic>
@@ -24,6 +26,18 @@ using RowFilter = std::function<bool(const RowFacts&)>;
 // The facts of found file `index` (its place in the found files).
 using FactsOf = std::function<FileFacts(std::size_t index)>;
 
+// Makes the row facts of the file `name` with `facts` and hands them to `use` unless `filter`
+// (when set) declines them; true when they were handed on. The one step from a found file to
+// its row that every maker of rows takes; the facts are made in place, never copied.
+template <typename Use>
+bool IfRowAccepted(std::string_view name, const FileFacts& facts, const Separators& separators,
+                   const RowFilter& filter, const Use& use) {
+  const RowFacts rowFacts = MakeRowFacts(name, facts, separators);
+  if (filter && !filter(rowFacts)) return false;
+  use(rowFacts);
+  return true;
+}
+
 // The data rows of a result table made one found file at a time, in a grid of their own: the
 // eight cells of each row (its number, name, folder, the two sizes, time, extension and
 // attributes) and, when given a width, the widest text of each column. The search makes them
@@ -45,8 +59,8 @@ class ResultRowsBuilder {
   // Gives back the room kept for rows not made (e.g. after a stop or a filter).
   void ShrinkToFit() { rows_.ShrinkToFit(); }
 
-  // Moves the rows into `grid` in place of its data rows (its titles stay); the current row
-  // stays while it exists. The builder is left empty.
+  // Moves the rows into `grid` in place of its data rows (its titles stay; the current row
+  // stays while it exists: StringGrid::TakeDataRows). The builder is left empty.
   void MoveRowsInto(StringGrid& grid);
   // MoveRowsInto, then fits every column to its widest text and right-aligns the size columns
   // (FitAndAlignColumns) with the widths measured on the way; `width` measures the titles and

@@ -7,21 +7,9 @@
 #include <string_view>
 
 #include "results/file_facts.h"
+#include "results/result_columns.h"
 
 namespace quarn {
-
-// Column indexes of the result grid.
-enum ResultColumn : int {
-  kColNumber = 0,
-  kColFile,
-  kColFolder,
-  kColSizeBytes,
-  kColSizeMb,
-  kColModified,
-  kColExtension,
-  kColAttributes,
-  kResultColumnCount
-};
 
 // The text shown when a file's time can't be read.
 inline constexpr std::string_view kTimeErrorText = "Error to get file date";

@@ -237,7 +237,7 @@ void StringGrid::SetRowCount(int rowCount) {
   // Row-major storage: resizing keeps the cells of the rows that remain.
   cells_.resize(static_cast<std::size_t>(rowCount_) * static_cast<std::size_t>(colCount_));
   if (cells_.capacity() > cells_.size() * 2) cells_.shrink_to_fit();
-  if (currentRow_ >= rowCount_) currentRow_ = 0;
+  KeepCurrentRow(currentRow_);
 }
 
 void StringGrid::AddRow() {
@@ -267,7 +267,7 @@ void StringGrid::TakeDataRows(StringGrid& from) {
   from.currentRow_ = 0;
   from.texts_ = std::make_unique<TextStore>(colCount_);
   from.cells_ = CellArray(static_cast<std::size_t>(colCount_));
-  if (currentRow_ >= rowCount_) currentRow_ = 0;
+  KeepCurrentRow(currentRow_);
   for (int col = 0; col < colCount_; ++col) {
     RefAt(col, 0) = 0;
     SetCell(col, 0, titles[col]);

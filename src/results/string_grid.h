@@ -63,6 +63,9 @@ class StringGrid {
   int CurrentRow() const { return currentRow_; }
   // Sets the current row.
   void SetCurrentRow(int row) { currentRow_ = row; }
+  // Makes `row` the current row while it exists, else row 0 (none): the one rule by which the
+  // current row outlives a change of the rows.
+  void KeepCurrentRow(int row) { currentRow_ = row < rowCount_ ? row : 0; }
 
   // Bytes held for cells and texts, for memory measurements.
   std::size_t MemoryBytes() const;

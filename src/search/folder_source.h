@@ -12,7 +12,8 @@
 
 namespace quarn {
 
-// Device and inode of a folder: equal identities mean the same folder.
+// The identity of a folder: device and inode on Linux, volume serial number and file index on
+// Windows; equal identities mean the same folder.
 struct FolderId {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
@@ -47,9 +48,12 @@ inline FolderError ErrorOfHandle(FolderHandle handle) {
   return handle < 0 ? -handle : 0;
 }
 
-// The folder listing facade; the Linux implementation lives in src/shell. One source serves a
-// whole walk and may be called from several threads at once, never for one handle from two
-// threads at once; a handle opened on one thread may be used and closed on another.
+// The folder listing facade, implemented for each platform in src/shell. One source serves a
+// whole walk and may be called from several threads at once. One thread at a time lists a
+// handle and closes it; OpenChild, Identity and FactsAt may run on one handle from two threads
+// at once (the parallel walk's joining thread opens the folders of links found in the base
+// while the base's worker still lists it and reads facts there). A handle opened on one thread
+// may be used and closed on another.
 class FolderSource {
  public:
   virtual ~FolderSource() = default;

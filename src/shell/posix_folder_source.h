@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "results/file_facts.h"
+#include "search/file_facts.h"
 #include "search/folder_source.h"
 
 namespace quarn {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "results/file_facts.h"
+#include "search/file_facts.h"
 #include "search/folder_source.h"
 
 namespace quarn {

@@ -20,8 +20,8 @@ class AboutTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     Open();
-    about_ = std::make_unique<TForm2>();
-    licence_ = std::make_unique<TForm3>();
+    about_ = std::make_unique<TForm2>(Form1->ProductInfo);
+    licence_ = std::make_unique<TForm3>(Form1->ProductInfo);
   }
 
   void TearDown() override {

@@ -22,12 +22,12 @@
 #include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
+#include "common/slow_listing.h"
 #include "main_window_fixture.h"
 #include "recording_launcher.h"
 #include "results/csv_export.h"
 #include "results/result_rows.h"
 #include "shell/sources.h"
-#include "slow_listing.h"
 
 namespace quarn {
 namespace {
@@ -394,7 +394,7 @@ TEST_F(HostileInputTest, StormOfTitleClicksKeepsTheRowsWholeAndNumbered) {
   TForm1& form = Open();
   std::vector<FileFacts> facts;
   MakeSyntheticResult((root_ / "made-up").string(), 3000, facts);
-  FillResultGridFrom(true, &facts);
+  FillResultGridFrom(true, facts);
   ASSERT_EQ(form.ResultGrid.RowCount(), 3001);
   const std::vector<std::string> rows = RowTexts();
   const int kColumns[] = {1, 2, 3, 5, 6, 7, 0, 4, 2, 2, 3};  // 0 and 4 are no sort titles
@@ -432,8 +432,8 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
   FoundFiles.clear();
   for (const auto& [folder, name] : paths) FoundFiles.Add(folder, name);
   const std::vector<FileFacts> facts(paths.size());
-  FillResultGridFrom(true, &facts);
-  SortColumn = kColFile;                          // a click on another title sorts descending
+  FillResultGridFrom(true, facts);
+  Form1->Sort.column = kColFile;                  // a click on another title sorts descending
   form.StringGrid1HeaderClick(true, kColFolder);  // "/x", "/s", "/d"
   form.StringGrid1->viewport()->grab();           // paints every cell once
 

@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, SpecialFolderButtonsReplaceTheBaseFolder) {
   }
 
   // Without a home folder there is no special folder: the button empties the field.
-  unsetenv("HOME");
+  qunsetenv("HOME");
   form.BitBtn12->click();
   EXPECT_EQ(form.DirectoryEdit1->Text(), "");
 }

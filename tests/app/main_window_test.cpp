@@ -7,6 +7,7 @@
 
 #include "app/about.h"
 #include "app/string_grid_model.h"
+#include "common/event_loop_guard.h"
 #include "main_window_fixture.h"
 
 namespace quarn {
@@ -238,7 +239,7 @@ TEST_F(MainWindowTest, ResultGridIsAReadOnlyCellGridWithAlternateRows) {
 
 TEST_F(MainWindowTest, AboutShowsOneWindowAndCloseEndsTheProgram) {
   TForm1& form = Open();
-  TForm2 about;
+  TForm2 about(form.ProductInfo);
   EXPECT_EQ(Form2, &about);
   EXPECT_FALSE(about.isVisible());
   form.Button3->click();
@@ -252,11 +253,7 @@ TEST_F(MainWindowTest, AboutShowsOneWindowAndCloseEndsTheProgram) {
 
   // The open About window does not keep the program alive; a guard ends a loop that hangs.
   QTimer::singleShot(0, form.Button1, &QPushButton::click);
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  guard.start(10000);
-  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(ExecGuarded(), 0);
   EXPECT_FALSE(form.isVisible());
 }
 

@@ -166,14 +166,14 @@ TEST_F(SortedTableTest, FolderTitleSortsAscendingFirstThenDescending) {
   ClickTitle(form, 2);
   EXPECT_EQ(Column(2), (std::vector<QString>{top, a, a, b}));
   EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25B2"));
-  EXPECT_EQ(SortColumn, 2);
-  EXPECT_EQ(SortDirection, 1);
+  EXPECT_EQ(Form1->Sort.column, 2);
+  EXPECT_EQ(Form1->Sort.direction, 1);
   ExpectRowsWhole();
 
   ClickTitle(form, 2);
   EXPECT_EQ(Column(2), (std::vector<QString>{b, a, a, top}));
   EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25BC"));
-  EXPECT_EQ(SortDirection, -1);
+  EXPECT_EQ(Form1->Sort.direction, -1);
   ExpectRowsWhole();
 }
 
@@ -200,8 +200,8 @@ TEST_F(SortedTableTest, NumberAndMegabyteTitlesAndEmptyTablesIgnoreClicks) {
   for (int col : {0, 4}) {
     ClickTitle(form, col);
     EXPECT_EQ(Table(), before) << "title " << col;
-    EXPECT_EQ(SortColumn, 1);
-    EXPECT_EQ(SortDirection, -1);
+    EXPECT_EQ(Form1->Sort.column, 1);
+    EXPECT_EQ(Form1->Sort.direction, -1);
   }
 
   Search(form, (root_ / "missing").string());
@@ -210,8 +210,8 @@ TEST_F(SortedTableTest, NumberAndMegabyteTitlesAndEmptyTablesIgnoreClicks) {
   for (int col : {1, 2, 3}) {
     ClickTitle(form, col);
     EXPECT_EQ(Titles(), titles) << "title " << col;
-    EXPECT_EQ(SortColumn, 2);
-    EXPECT_EQ(SortDirection, -1);
+    EXPECT_EQ(Form1->Sort.column, 2);
+    EXPECT_EQ(Form1->Sort.direction, -1);
   }
 }
 
@@ -262,7 +262,7 @@ TEST_F(ScrolledTableTest, SortKeepsTheScrollPositionAndTheCurrentCellsColumn) {
     SCOPED_TRACE(col);
     ClickTitle(form, col);
     QApplication::processEvents();
-    EXPECT_EQ(SortColumn, col);
+    EXPECT_EQ(Form1->Sort.column, col);
     EXPECT_EQ(across->value(), right);
     EXPECT_EQ(down->value(), middle);
     EXPECT_EQ(view->currentIndex().column(), 1);
@@ -295,7 +295,7 @@ TEST_F(SortedTableTest, SortByThisColumnInTheMenuIsTheTitleClick) {
         ClickTitle(form, col);
       }
       tables[byMenu].push_back(Table());
-      states[byMenu].emplace_back(SortColumn, SortDirection);
+      states[byMenu].emplace_back(Form1->Sort.column, Form1->Sort.direction);
     }
   }
   EXPECT_EQ(tables[true], tables[false]);
@@ -486,8 +486,8 @@ TEST_F(FilterTest, AtLeastOneMbKeepsOnlyFullMegabytesAndShowAllBringsEveryFileBa
   EXPECT_EQ(Column(1), walkOrder);
   EXPECT_EQ(Column(0), Numbers(3));
   EXPECT_EQ(Titles(), titles);
-  EXPECT_EQ(SortColumn, 3);
-  EXPECT_EQ(SortDirection, -1);
+  EXPECT_EQ(Form1->Sort.column, 3);
+  EXPECT_EQ(Form1->Sort.direction, -1);
 
   // "<=" 1 byte keeps none of the three.
   form.ComboBox1->setCurrentIndex(1);
@@ -700,8 +700,8 @@ TEST_F(SortedTableTest, MaskErrorAfterAFilteredSearchKeepsTheRefilledResultAndTh
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 0));
   EXPECT_TRUE(form.CheckBox2->isChecked());
   EXPECT_EQ(Titles(), titles);
-  EXPECT_EQ(SortColumn, 1);
-  EXPECT_EQ(SortDirection, -1);
+  EXPECT_EQ(Form1->Sort.column, 1);
+  EXPECT_EQ(Form1->Sort.direction, -1);
 }
 
 TEST_F(SortedTableTest, SizeColumnsAreRightAlignedInFittedColumnsThatReachTheView) {

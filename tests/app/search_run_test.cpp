@@ -2,6 +2,7 @@
 #include <QCursor>
 #include <QTimer>
 
+#include "common/event_loop_guard.h"
 #include "main_window_fixture.h"
 #include "results/result_rows.h"
 
@@ -41,8 +42,8 @@ TEST_F(SearchRunTest, SearchListsTheFilesAndRestoresTheWindow) {
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 2));
   EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(SortColumn, 2);
-  EXPECT_EQ(SortDirection, -1);
+  EXPECT_EQ(Form1->Sort.column, 2);
+  EXPECT_EQ(Form1->Sort.direction, -1);
   const char* titles[] = {"N",        "File",     "Folder \u25B2", "Size, b",
                           "Size, Mb", "Modified", "Extention",     "Attributes"};
   for (int col = 0; col < 8; ++col) EXPECT_EQ(Cell(col, 0), QString::fromUtf8(titles[col]));
@@ -149,11 +150,7 @@ TEST_F(SearchRunTest, CancelInTheErrorBoxEndsTheProgram) {
   form.DirectoryEdit1->SetText(QString::fromStdString(tree_.string()));
   form.Edit1->setText(QStringLiteral("[z-a"));
   QTimer::singleShot(0, form.BitBtn1, &QPushButton::click);
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  guard.start(10000);
-  EXPECT_EQ(QApplication::exec(), 1);
+  EXPECT_EQ(ExecGuarded(), 1);
   EXPECT_EQ(boxes_.errors.size(), 1u);
 }
 

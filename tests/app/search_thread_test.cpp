@@ -10,10 +10,10 @@
 #include <set>
 #include <thread>
 
+#include "common/slow_listing.h"
 #include "main_window_fixture.h"
 #include "results/result_rows.h"
 #include "shell/sources.h"
-#include "slow_listing.h"
 
 namespace quarn {
 namespace {

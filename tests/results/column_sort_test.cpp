@@ -268,7 +268,7 @@ TEST(ColumnSortTest, TitlesAreResetAndOneColumnMarked) {
   EXPECT_EQ(grid.Cell(kColNumber, 0), "No.");  // never rewritten
   EXPECT_EQ(grid.Cell(kColFile, 0), "File \u25BC");
   for (int col = kColFolder; col < kResultColumnCount; ++col) {
-    EXPECT_EQ(grid.Cell(col, 0), kColumnTitles[col]) << col;
+    EXPECT_EQ(grid.Cell(col, 0), kResultColumns[col].title) << col;
   }
   MarkSortedColumn(grid, kColAttributes, 1);
   EXPECT_EQ(grid.Cell(kColAttributes, 0), "Attributes \u25B2");

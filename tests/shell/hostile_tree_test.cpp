@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/found_paths.h"
 #include "common/hostile_fixtures.h"
 #include "common/temp_folder.h"
 #include "results/result_rows.h"
@@ -31,11 +32,6 @@ namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Sorted(std::vector<std::string> texts) {
-  std::sort(texts.begin(), texts.end());
-  return texts;
-}
 
 // Every path the real walk finds under `base` with masks `masks`.
 std::vector<std::string> WalkPaths(const std::string& base, const char* masks = "") {
@@ -59,15 +55,6 @@ FoundFilesWithFacts WalkWithFacts(const std::string& base, const char* masks = "
                            found.facts.push_back(facts);
                          });
   return found;
-}
-
-// The found paths relative to `base` ("!" before a path outside it).
-std::vector<std::string> Relative(const std::vector<std::string>& paths, const std::string& base) {
-  std::vector<std::string> relative;
-  for (const std::string& path : paths) {
-    relative.push_back(path.starts_with(base + "/") ? path.substr(base.size() + 1) : "!" + path);
-  }
-  return relative;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/child_process.h"
+#include "common/found_paths.h"
 #include "common/temp_folder.h"
 #include "search/walk.h"
 #include "shell/mount_table.h"
@@ -36,20 +37,6 @@ std::vector<std::string> ReaddirOrder(const std::string& folder) {
     closedir(dir);
   }
   return names;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> texts) {
-  std::sort(texts.begin(), texts.end());
-  return texts;
-}
-
-// The found paths with the base folder's path and its "/" cut off.
-std::vector<std::string> Relative(const std::vector<std::string>& paths, const std::string& base) {
-  std::vector<std::string> relative;
-  for (const std::string& path : paths) {
-    relative.push_back(path.starts_with(base + "/") ? path.substr(base.size() + 1) : "!" + path);
-  }
-  return relative;
 }
 
 bool MountedAt(std::string_view type, std::string_view mountPoint) {

@@ -48,6 +48,9 @@ windows_tree="Z:${tree//\//\\}"
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export HOME="${HOME:-$prefix}"
+# A wine server left from the console tests keeps its desktop without a display: start anew.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 wine "$exe" "$windows_tree" </dev/null >"$work/quarn.log" 2>&1 &
 quarn=$!
 pids+=("$quarn")
@@ -68,7 +71,8 @@ wait_for 120 find_window || { echo "FAIL the window never showed"; exit 1; }
 title="$(xdotool getwindowname "$window")"
 echo "ok window: $title"
 wait_for 10 test "$(xdotool getwindowname "$window")" = "$title"
-[[ -n "$shots" ]] && mkdir -p "$shots" && import -window root "$shots/empty.png"
+shoot() { [[ -n "$shots" ]] && command -v import >/dev/null && mkdir -p "$shots" && import -window root "$shots/$1.png" || true; }
+shoot empty
 
 # The masks in "Files:", then "Start search" (the design places; the window is maximised but
 # its top rows keep their places).
@@ -93,7 +97,7 @@ if [[ "$(cat "$work/rows")" != "$expected" ]]; then
   exit 1
 fi
 echo "ok table: $(wc -l <"$work/rows") rows, names beyond ASCII included"
-[[ -n "$shots" ]] && import -window root "$shots/search.png"
+shoot search
 
 # Close: the bottom row's right button, which keeps its distance to the window's corner.
 read -r width height < <(xdotool getwindowgeometry --shell "$window" |

@@ -1,3 +1,5 @@
+#include "shell/posix_folder_source.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -16,7 +18,6 @@
 
 #include "shell/mount_table.h"
 #include "shell/posix_file_facts.h"
-#include "shell/posix_folder_source.h"
 
 namespace quarn {
 

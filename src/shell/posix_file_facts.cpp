@@ -1,3 +1,5 @@
+#include "shell/posix_file_facts.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,8 +7,6 @@
 #include <cerrno>
 #include <ctime>
 #include <string>
-
-#include "shell/posix_file_facts.h"
 
 namespace quarn {
 

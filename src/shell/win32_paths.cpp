@@ -1,9 +1,10 @@
 // Paths and file facts for the Windows system calls.
+#include "shell/win32_paths.h"
+
 #include <cerrno>
 #include <vector>
 
 #include "shell/wide_text.h"
-#include "shell/win32_paths.h"
 
 namespace quarn {
 

@@ -1,5 +1,7 @@
 // The Windows folder listing. A folder is "opened" by starting its listing (FindFirstFileExW),
 // so a folder that cannot be listed is refused at once; List goes on from that first entry.
+#include "shell/win32_folder_source.h"
+
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -7,7 +9,6 @@
 
 #include "shell/wide_text.h"
 #include "shell/win32_file_facts.h"
-#include "shell/win32_folder_source.h"
 #include "shell/win32_paths.h"
 
 namespace quarn {

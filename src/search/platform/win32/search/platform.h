@@ -1,6 +1,7 @@
 // The core's platform rules on Windows: "\" separates folders, "/" is read as one too and ":"
-// ends a drive part ("C:name"); hidden is the file's attribute bit, not a leading ".". Chosen by
-// CMake as "search/platform.h".
+// ends a drive part ("C:name"); hidden is the file's attribute bit, not a leading ".". The
+// Windows build puts src/search/platform/win32 on the include path, so this is the
+// "search/platform.h" it uses.
 #pragma once
 
 namespace quarn {
@@ -12,7 +13,7 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kFolderEndings[] = "\\/:";
 // The characters at which a path is split into its folder and its name.
 inline constexpr char kPathPartSeparators[] = "\\/:";
-// Hidden files are those whose name starts with "." (else the file facts say).
+// A leading "." hides nothing: the file facts' hidden bit (the attribute) decides.
 inline constexpr bool kLeadingDotHides = false;
 
 }  // namespace quarn

@@ -1,5 +1,6 @@
 // The Windows file facts: attributes, size and last-write time from GetFileAttributesExW.
 #include "shell/win32_file_facts.h"
+
 #include "shell/win32_paths.h"
 
 namespace quarn {

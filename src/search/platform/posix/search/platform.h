@@ -1,6 +1,6 @@
 // The core's platform rules on Linux: "/" alone separates folders (":" and "\" are ordinary name
-// characters) and a name that starts with "." is hidden. Chosen by CMake as
-// "search/platform.h".
+// characters) and a name that starts with "." is hidden. The Linux build puts
+// src/search/platform/posix on the include path, so this is the "search/platform.h" it uses.
 #pragma once
 
 namespace quarn {
@@ -11,7 +11,7 @@ inline constexpr char kPathSeparator = '/';
 inline constexpr char kFolderEndings[] = "/";
 // The characters at which a path is split into its folder and its name.
 inline constexpr char kPathPartSeparators[] = "/";
-// Hidden files are those whose name starts with "." (else the file facts say).
+// A name's leading "." hides a file (the file facts' hidden bit is not read).
 inline constexpr bool kLeadingDotHides = true;
 
 }  // namespace quarn
