@@ -89,6 +89,35 @@ bench rows \
   "$(quote bfs "$tree" -type f -printf "$printf_format")" \
   "$(quote find "$tree" -type f -printf "$printf_format")"
 
+# The cold group: caches dropped before every run (root only), so the disk's latency, not the
+# cores, is the limit; quarn-find also with 2 and 4 walkers a core (QUARN_WALKERS_PER_CPU).
+if [ -w /proc/sys/vm/drop_caches ]; then
+  drop="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
+  cold() {
+    local name="$1"
+    shift
+    echo
+    echo "== $name (caches dropped before each run)"
+    hyperfine -N --runs 3 --prepare "$drop" --output=null \
+      --export-markdown "$out/$name.md" --export-json "$out/$name.json" "$@"
+  }
+  cold cold_walk_all \
+    "$(quote "$qf" "$tree")" "$(quote "$qf" -j 1 "$tree")" \
+    "$(quote env QUARN_WALKERS_PER_CPU=2 "$qf" "$tree")" \
+    "$(quote env QUARN_WALKERS_PER_CPU=4 "$qf" "$tree")" \
+    "$(quote bfs "$tree" -type f)" \
+    "$(quote fdfind -u -t f . "$tree")" \
+    "$(quote find "$tree" -type f)"
+  cold cold_rows \
+    "$(quote "$qf" --rows "$tree")" "$(quote "$qf" -j 1 --rows "$tree")" \
+    "$(quote env QUARN_WALKERS_PER_CPU=4 "$qf" --rows "$tree")" \
+    "$(quote bfs "$tree" -type f -printf "$printf_format")" \
+    "$(quote find "$tree" -type f -printf "$printf_format")"
+else
+  echo
+  echo "== cold group skipped: /proc/sys/vm/drop_caches is not writable (run as root)"
+fi
+
 # Peak resident memory, from GNU time's verbose report.
 peak_rss_kib() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'

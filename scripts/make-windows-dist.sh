@@ -28,5 +28,10 @@ qt_debian="$(awk '{ sub(",", "", $2); print $2; exit }' "$qt/.complete")"
 sed "s/@QT_DEBIAN_VERSION@/$qt_debian/g; s/@QT_VERSION@/${qt_debian%%+*}/g; s/\$/\r/" \
   "$here/dist/windows/QT-NOTICE.txt" >"$stage/licenses/QT-NOTICE.txt"
 cp -r "$qt/licenses/." "$stage/licenses/qt/"
+# The texts of the LGPL-3 and the GPL-3 it builds on (Debian's source package of Qt names them
+# in debian/copyright and leaves them to the system's common licences).
+for text in LGPL-3 GPL-3; do
+  sed 's/$/\r/' "/usr/share/common-licenses/$text" >"$stage/licenses/qt/$text.txt"
+done
 (cd "$build" && zip -qr -X "$here/$name.zip" "$name")
 ls -l "$here/$name.zip"

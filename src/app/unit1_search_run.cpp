@@ -22,6 +22,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "app/Unit1.h"
@@ -172,7 +173,7 @@ void TForm1::AbandonSearch() {
   qApp->removeEventFilter(run->guard.get());
   // A walk still under way ends on its own, unobserved; the job is shared with it.
   if (run->job->done.load(std::memory_order_acquire)) {
-    run->walk.join();
+    if (run->walk.joinable()) run->walk.join();
   } else {
     run->walk.detach();
   }
@@ -208,8 +209,9 @@ void TForm1::BitBtn1Click() {
   // Each file's facts are read as the walk reaches it, relative to its open folder, so the
   // fill after the search needs no second look-up by path.
   job->folders = FolderSourceFactory();
-  // One walker for each CPU the process may use (its affinity mask and CPU quota).
-  job->workers = ProcessCpuCount();
+  // One walker for each CPU the process may use (its affinity mask and CPU quota), scaled by
+  // the walk's setting.
+  job->workers = ScaleWorkers(ProcessCpuCount(), std::getenv("QUARN_WALKERS_PER_CPU"));
   job->separators = ProgramSeparators;
   // The texts that the width table cannot sum are measured on this thread at the end.
   job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), RowFilter{},
@@ -234,7 +236,7 @@ void TForm1::BitBtn1Click() {
   FitLabelToText(Label14);
   run->countTimer.start(kCountMilliseconds);
   searchRun_ = run;
-  run->walk = std::thread([job] {
+  const auto walkAndTell = [job] {
     job->Run();
     std::lock_guard lock(job->windowMutex);
     if (job->window) {
@@ -242,7 +244,13 @@ void TForm1::BitBtn1Click() {
           job->window, [window = job->window, job] { window->FinishSearch(job); },
           Qt::QueuedConnection);
     }
-  });
+  };
+  try {
+    run->walk = std::thread(walkAndTell);
+  } catch (const std::system_error&) {
+    // No thread can be made: the search runs here, and the window waits for it.
+    walkAndTell();
+  }
 }
 
 void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
@@ -250,7 +258,7 @@ void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
   const std::shared_ptr<SearchRun> run = std::move(searchRun_);
   qApp->removeEventFilter(run->guard.get());
   run->countTimer.stop();
-  run->walk.join();
+  if (run->walk.joinable()) run->walk.join();
   const QString savedCaption = run->savedCaption;
   if (job->error) {
     // The table was emptied for the search: FoundFiles goes too, so that the two agree and

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,6 +160,7 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
     return kExitUsage;
   }
   Request& request = std::get<Request>(parsed);
+  request.threads = ScaleWorkers(request.threads, std::getenv("QUARN_WALKERS_PER_CPU"));
   if (request.action == CommandAction::kHelp) {
     WriteAll(StandardStream::kOutput, HelpText());
     return kExitOk;

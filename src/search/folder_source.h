@@ -69,8 +69,8 @@ class FolderSource {
   virtual FolderId Identity(FolderHandle folder) = 0;
   // Closes a folder opened by OpenBase or OpenChild.
   virtual void Close(FolderHandle folder) = 0;
-  // How many folders the walk may hold open at once (at least 3); deeper ancestors are closed
-  // and opened again by name when the walk needs them.
+  // How many folders a walk may hold open at once, all its threads together (at least 3);
+  // deeper ancestors are closed and opened again by name when the walk needs them.
   virtual int OpenFolderBudget() const { return 256; }
   // Facts of the entry `name` of the open `folder` (links followed), read relative to it; a
   // listing that cannot read facts finds none.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "search/folder_source.h"
@@ -68,13 +69,32 @@ void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskL
 // file's `folder` is not usable there.
 using ParallelFileSink = std::function<void(const FoundFile& file, const FileFacts& facts)>;
 
+// Starts a thread running `body`; throws std::system_error when no thread can be made.
+using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+// How far a parallel walk may go in memory and threads.
+struct WalkLimits {
+  // Records found ahead of the join that may wait in memory before workers pause.
+  std::size_t waitingBytes = std::size_t{16} << 20;
+  // Makes the workers' threads (empty: std::thread); the walk goes on with those it could make.
+  ThreadStarter startThread;
+};
+
+// The most threads a parallel walk lists folders on.
+constexpr int kMostWalkers = 256;
+
+// `workers` (more than one) times the walkers per worker that `setting` asks for (the
+// QUARN_WALKERS_PER_CPU environment setting: a whole number from 1 to 16, else 1), at most
+// kMostWalkers: more walkers than cores keep more requests waiting on a cold disk at once.
+int ScaleWorkers(int workers, const char* setting);
+
 // SearchFolder on `workers` threads (the calling thread joins their results): the same files,
 // errors and order as the one-thread walk, facts read when `readFacts`. Workers <= 1: the
 // one-thread walk on the calling thread.
 void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
                             const MaskList& masks, bool recurse, int workers, bool readFacts,
                             const ParallelFileSink& sink, const WalkStop* stop = nullptr,
-                            const WalkErrorSink& onError = {});
+                            const WalkErrorSink& onError = {}, const WalkLimits& limits = {});
 
 // Parses `maskListText` (throws MaskError before listing anything) and returns the paths of
 // the matching files in walk order.

@@ -25,9 +25,10 @@ namespace {
 
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr std::size_t kListBufferSize = 64 * 1024;
-// Open folders a walk holds at most: deeper trees reopen ancestors; a quarter of the open-file
-// limit when that is lower.
-constexpr rlim_t kMostOpenFolders = 256;
+// Open folders a walk holds at most (deeper trees reopen ancestors): the open-file limit but
+// the room kept for the rest of the program, half the limit when it is low.
+constexpr rlim_t kMostOpenFolders = 65536;
+constexpr rlim_t kKeptForTheProgram = 64;
 
 // The walk holds up to OpenFolderBudget() folders open; the rest of the program (and a walk
 // run beside another) gets the room left over.
@@ -291,7 +292,8 @@ FolderError PosixFolderSource::List(FolderHandle folder,
 int PosixFolderSource::OpenFolderBudget() const {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kMostOpenFolders;
-  return static_cast<int>(std::clamp<rlim_t>(limit.rlim_cur / 4, 3, kMostOpenFolders));
+  const rlim_t kept = std::min(limit.rlim_cur / 2, kKeptForTheProgram);
+  return static_cast<int>(std::clamp<rlim_t>(limit.rlim_cur - kept, 3, kMostOpenFolders));
 }
 
 FolderId PosixFolderSource::Identity(FolderHandle folder) {

@@ -27,7 +27,7 @@ class PosixFolderSource : public FolderSource {
                    const std::function<void(const FolderEntry&)>& visit) override;
   FolderId Identity(FolderHandle folder) override;
   void Close(FolderHandle folder) override;
-  // 256, or a quarter of the soft open-file limit when that is less.
+  // The soft open-file limit less 64 (half of it when that is low), at most 65,536.
   int OpenFolderBudget() const override;
 
   // Facts of the entry `name` of an open folder, by one statx relative to its fd.

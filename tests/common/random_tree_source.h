@@ -10,6 +10,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,6 +24,7 @@ namespace quarn::random_tree {
 inline constexpr std::uint64_t kDevice = 3;
 inline constexpr FolderError kDenied = 13;
 inline constexpr FolderError kReadError = 5;
+inline constexpr FolderError kTooManyOpen = 24;
 
 // One entry of a fake folder.
 struct Entry {
@@ -92,9 +94,10 @@ inline std::vector<Folder> RandomTree(unsigned seed, int folderCount, bool hugeF
 // opened is closed again.
 class TreeSource : public FolderSource {
  public:
+  // `refuseAbove`: more folders open at once are refused as "too many open files".
   TreeSource(const std::vector<Folder>& folders, int budget,
-             std::chrono::microseconds listDelay = {})
-      : folders_(folders), budget_(budget), listDelay_(listDelay) {}
+             std::chrono::microseconds listDelay = {}, int refuseAbove = 1 << 30)
+      : folders_(folders), budget_(budget), listDelay_(listDelay), refuseAbove_(refuseAbove) {}
 
   ~TreeSource() override {
     for (std::size_t handle = 0; handle < open_.size(); ++handle) {
@@ -104,6 +107,16 @@ class TreeSource : public FolderSource {
 
   FolderHandle OpenBase(const std::string& path) override {
     return path == std::string("B") + kPathSeparator ? NewHandle(0) : -2;
+  }
+
+  // Folders opened so far, and the most open at once.
+  int OpenCount() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(open_.size());
+  }
+  int OpenPeak() {
+    std::lock_guard lock(mutex_);
+    return openPeak_;
   }
 
   FolderHandle OpenChild(FolderHandle parent, std::string_view name) override {
@@ -121,6 +134,7 @@ class TreeSource : public FolderSource {
     {
       std::lock_guard lock(mutex_);
       listers_.insert(std::this_thread::get_id());
+      if (++listings_ == throwAtListing_) throw std::runtime_error("listing");
     }
     // Waited out rather than slept: on Windows a sleep shorter than the timer's tick may end at
     // once, and the walk would be over before any stop.
@@ -144,9 +158,13 @@ class TreeSource : public FolderSource {
     std::lock_guard lock(mutex_);
     EXPECT_GE(open_.at(handle), 0) << "handle " << handle << " closed twice";
     open_.at(handle) = -1;
+    --openNow_;
   }
 
   int OpenFolderBudget() const override { return budget_; }
+
+  // The `count`th listing throws.
+  void ThrowOnListing(int count) { throwAtListing_ = count; }
 
   // How many threads listed folders.
   std::size_t ListerCount() {
@@ -172,6 +190,8 @@ class TreeSource : public FolderSource {
 
   FolderHandle NewHandle(int folder) {
     std::lock_guard lock(mutex_);
+    if (openNow_ >= refuseAbove_) return -kTooManyOpen;
+    openPeak_ = std::max(openPeak_, ++openNow_);
     open_.push_back(folder);  // never reused, so each handle stands for one opening
     return static_cast<FolderHandle>(open_.size() - 1);
   }
@@ -179,7 +199,12 @@ class TreeSource : public FolderSource {
   const std::vector<Folder>& folders_;
   const int budget_;
   const std::chrono::microseconds listDelay_;
+  const int refuseAbove_;
   std::mutex mutex_;
+  int openNow_ = 0;
+  int openPeak_ = 0;
+  int listings_ = 0;
+  int throwAtListing_ = 0;
   std::vector<int> open_;  // the folder of each handle, -1 once closed
   std::set<std::thread::id> listers_;
 };

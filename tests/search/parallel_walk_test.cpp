@@ -9,7 +9,9 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,11 +24,17 @@ namespace {
 
 using namespace random_tree;
 
+// The worker counts every equality test runs with: one a core, and the shapes' extremes.
+std::vector<int> WorkerCounts() {
+  return {std::max(1, static_cast<int>(std::thread::hardware_concurrency())), 1, 2, 3, 8, 64};
+}
+
 using Events = std::vector<std::string>;
 
 // What a walk hands out, in order: "path size" for a file, "! path error" for an error.
 Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFacts,
-            const WalkStop* stop = nullptr, const std::function<void()>& afterFile = {}) {
+            const WalkStop* stop = nullptr, const std::function<void()>& afterFile = {},
+            const WalkLimits& limits = {}) {
   Events events;
   SearchFolderInParallel(
       source, "B", masks, true, workers, readFacts,
@@ -37,7 +45,8 @@ Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFac
       stop,
       [&](const WalkError& error) {
         events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
-      });
+      },
+      limits);
   return events;
 }
 
@@ -68,7 +77,7 @@ TEST(ParallelWalkTest, GivesTheOneThreadWalksOutputOnRandomTrees) {
         TreeSource referenceSource(tree, budget);
         const Events expected = ReferenceWalk(referenceSource, masks, readFacts);
         ASSERT_GT(expected.size(), readFacts ? 200u : 20u);
-        for (int workers : {2, 3, 8}) {
+        for (int workers : WorkerCounts()) {
           SCOPED_TRACE(testing::Message()
                        << "seed " << seed << ", masks \"" << maskText << "\", budget " << budget
                        << ", " << workers << " workers");
@@ -153,6 +162,158 @@ TEST(ParallelWalkTest, AStopAtARandomMomentEndsTheWalkSoonWithAnOrderedPartOfIts
       while (at < expected.size() && expected[at] != event) ++at;
       ASSERT_LT(at, expected.size()) << event << " is out of order or not in the walk";
       ++at;
+    }
+  }
+}
+
+// Hostile shapes. Each folder below holds a file named after its depth, so every path differs.
+
+// A chain `depth` deep whose every level holds a link back to its parent (the first to the
+// base): a loop at every level.
+std::vector<Folder> UpLadder(int depth) {
+  std::vector<Folder> folders(depth + 1);
+  for (int k = 0; k <= depth; ++k) {
+    folders[k].entries.push_back({"f" + std::to_string(k)});
+    folders[k].entries.push_back(
+        {"u" + std::to_string(k), EntryKind::kFolderLink, std::max(k - 1, 0)});
+    if (k < depth)
+      folders[k].entries.push_back({"d" + std::to_string(k), EntryKind::kFolder, k + 1});
+  }
+  return folders;
+}
+
+// A comb `depth` deep whose next level lists before its side folder, so the side folders wait
+// on every level of the way down.
+std::vector<Folder> Comb(int depth) {
+  std::vector<Folder> folders(1);
+  for (int k = 0, level = 0; k < depth; ++k) {
+    const int next = static_cast<int>(folders.size());
+    const int side = next + 1;
+    folders.resize(side + 1);
+    folders[side].entries.push_back({"g" + std::to_string(k)});
+    folders[level].entries.push_back({"f" + std::to_string(k)});
+    folders[level].entries.push_back({"s" + std::to_string(k), EntryKind::kFolder, next});
+    folders[level].entries.push_back({"d" + std::to_string(k), EntryKind::kFolder, side});
+    level = next;
+  }
+  return folders;
+}
+
+// Rungs R0 .. R(levels) below the base, each linking twice to the next: 2^k routes to Rk.
+std::vector<Folder> LinkLadder(int levels) {
+  std::vector<Folder> folders(levels + 2);
+  for (int k = 0; k <= levels; ++k) {
+    const int rung = k + 1;
+    folders[0].entries.push_back({"r" + std::to_string(k), EntryKind::kFolder, rung});
+    folders[rung].entries.push_back({"f" + std::to_string(k)});
+    if (k == levels) continue;
+    folders[rung].entries.push_back({"a" + std::to_string(k), EntryKind::kFolderLink, rung + 1});
+    folders[rung].entries.push_back({"b" + std::to_string(k), EntryKind::kFolderLink, rung + 1});
+  }
+  return folders;
+}
+
+TEST(ParallelWalkTest, HostileShapesGiveTheSameBytesAndCostAboutWhatOneThreadPays) {
+  const struct {
+    const char* what;
+    std::vector<Folder> tree;
+  } kShapes[] = {
+      {"a link to the parent on each of 1,500 levels", UpLadder(1500)},
+      {"a comb 600 levels deep", Comb(600)},
+      {"a link ladder of 20 levels", LinkLadder(20)},
+  };
+  for (const auto& shape : kShapes) {
+    TreeSource referenceSource(shape.tree, 4096);
+    const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
+    const int oneThreadOpens = referenceSource.OpenCount();
+    for (int workers : WorkerCounts()) {
+      SCOPED_TRACE(testing::Message() << shape.what << ", " << workers << " workers");
+      TreeSource source(shape.tree, 4096);
+      EXPECT_EQ(Walk(source, MaskList{}, workers, true), expected);
+      EXPECT_LE(source.OpenCount(), oneThreadOpens * 3 / 2 + 2 * workers);
+    }
+  }
+}
+
+TEST(ParallelWalkTest, ALowOpenFileLimitLosesNoFile) {
+  // The listing refuses more handles than the budget it states, as the system does past the
+  // open-file limit.
+  const std::vector<Folder> tree = RandomTree(5, 600, false);
+  TreeSource referenceSource(tree, 256);
+  const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
+  for (int budget : {3, 8, 16, 32}) {
+    for (int workers : WorkerCounts()) {
+      SCOPED_TRACE(testing::Message() << "budget " << budget << ", " << workers << " workers");
+      TreeSource source(tree, budget, {}, budget);
+      EXPECT_EQ(Walk(source, MaskList{}, workers, true), expected);
+      EXPECT_LE(source.OpenPeak(), budget);
+    }
+  }
+}
+
+TEST(ParallelWalkTest, GoesOnWithTheThreadsThatCouldBeMade) {
+  const std::vector<Folder> tree = RandomTree(8, 500, false);
+  TreeSource referenceSource(tree, 256);
+  const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
+  for (int made : {0, 1, 3}) {
+    SCOPED_TRACE(testing::Message() << made << " threads made");
+    int started = 0;
+    WalkLimits limits;
+    limits.startThread = [&](std::function<void()> body) {
+      if (started == made) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
+      ++started;
+      return std::thread(std::move(body));
+    };
+    TreeSource source(tree, 256);
+    EXPECT_EQ(Walk(source, MaskList{}, 8, true, nullptr, {}, limits), expected);
+  }
+}
+
+TEST(ParallelWalkTest, AStalledSinkKeepsTheOrderWhileWorkersPause) {
+  // With no room for waiting records every worker but the joined one pauses at once; a sink
+  // that dawdles keeps them paused for most of the walk.
+  const std::vector<Folder> tree = RandomTree(4, 1500, true);
+  TreeSource referenceSource(tree, 256);
+  const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
+  for (int workers : {2, 8, 64}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    TreeSource source(tree, 256);
+    WalkLimits limits;
+    limits.waitingBytes = 0;
+    std::size_t files = 0;
+    const auto dawdle = [&] {
+      if (++files % 64 == 0) std::this_thread::yield();
+    };
+    EXPECT_EQ(Walk(source, MaskList{}, workers, true, nullptr, dawdle, limits), expected);
+  }
+}
+
+TEST(ParallelWalkTest, AThrowingSinkOrListingReachesTheCallerAndLeavesNothingRunning) {
+  const std::vector<Folder> tree = RandomTree(9, 800, false);
+  for (bool fromListing : {false, true}) {
+    for (int workers : {2, 8}) {
+      SCOPED_TRACE(testing::Message() << (fromListing ? "listing" : "sink") << ", " << workers);
+      std::atomic<int> running{0};
+      WalkLimits limits;
+      limits.startThread = [&](std::function<void()> body) {
+        ++running;
+        return std::thread([&running, body = std::move(body)] {
+          body();
+          --running;
+        });
+      };
+      // The source's destructor checks that every folder was closed.
+      TreeSource source(tree, 256);
+      std::size_t files = 0;
+      const auto afterFile = [&] {
+        if (!fromListing && ++files == 300) throw std::runtime_error("sink");
+      };
+      if (fromListing) source.ThrowOnListing(200);
+      EXPECT_THROW(Walk(source, MaskList{}, workers, true, nullptr, afterFile, limits),
+                   std::runtime_error);
+      EXPECT_EQ(running.load(), 0);
     }
   }
 }

@@ -140,32 +140,62 @@ TEST(WalkTest, NeverEntersPseudoFolders) {
   EXPECT_EQ(source.listCalls.count(2), 0u);
 }
 
-TEST(WalkTest, EntersLinksOnceAndNeverInALoop) {
-  // S/up and S/D/back lead to ancestors, base/self to the base; L1 and L2 lead to the same
-  // folder R, which is also reached by its real path and L1 comes before it.
-  FakeSource source(
-      "T", Dir("T", 1,
-               {File("a.txt"),
-                Dir("S", 2,
-                    {File("s.txt"), Link("up", 1), Dir("D", 5, {Link("back", 2), File("d.txt")})}),
-                Link("L1", 3), Link("self", 1), Link("L2", 3), Dir("R", 3, {File("r.txt")}),
-                Link("L3", 5)}));
-  // L3 leads to D from outside S, so S is not on that path and D/back is entered there once;
-  // below it S's own D is D again, already reached through L3, and is not entered a third time.
-  EXPECT_EQ(Walk(source, "T", "", true), (Paths{"T/a.txt", "T/S/s.txt", "T/S/D/d.txt", "T/L1/r.txt",
-                                                "T/R/r.txt", "T/L3/d.txt", "T/L3/back/s.txt"}));
+TEST(WalkTest, EntersEveryLinkRouteButNoLoop) {
+  // R (inode 3) holds r.txt; S (2) holds s.txt and D (5), which holds d.txt.
+  const auto s = [](std::vector<Node> extra) {
+    std::vector<Node> children{File("s.txt"), Dir("D", 5, {File("d.txt")})};
+    for (Node& node : extra) children.push_back(std::move(node));
+    return Dir("S", 2, std::move(children));
+  };
+  const struct {
+    const char* what;
+    Node tree;
+    Paths expected;
+  } kCases[] = {
+      {"two links to one folder give two routes",
+       Dir("T", 1, {Link("l1", 3), Link("l2", 3), Dir("R", 3, {File("r.txt")})}),
+       {"T/l1/r.txt", "T/l2/r.txt", "T/R/r.txt"}},
+      {"a link to the base is a loop",
+       Dir("T", 1, {File("a.txt"), Link("self", 1), s({Link("top", 1)})}),
+       {"T/a.txt", "T/S/s.txt", "T/S/D/d.txt"}},
+      {"a link to a parent is a loop",
+       Dir("T", 1, {s({Link("up", 2)}), Dir("X", 6, {Dir("Y", 7, {Link("back", 6)})})}),
+       {"T/S/s.txt", "T/S/D/d.txt"}},
+      {"a link into a folder off the path is entered",
+       Dir("T", 1, {s({}), Dir("X", 6, {Link("toD", 5), Link("toS", 2)})}),
+       {"T/S/s.txt", "T/S/D/d.txt", "T/X/toD/d.txt", "T/X/toS/s.txt", "T/X/toS/D/d.txt"}},
+      {"a loop below a link stops at its first repeat",
+       Dir("T", 1, {Link("toS", 2), Dir("S", 2, {File("s.txt"), Dir("D", 5, {Link("back", 2)})})}),
+       {"T/toS/s.txt", "T/S/s.txt"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FakeSource source("T", c.tree);
+    EXPECT_EQ(Walk(source, "T", "", true), c.expected);
+  }
 }
 
-TEST(WalkTest, LinkGraphCostsAtMostOneExtraVisitPerTarget) {
-  // Two links to the same folder from different places: only the first is followed.
-  FakeSource source("T", Dir("T", 1,
-                             {Dir("A", 2, {Link("toC", 4)}), Dir("B", 3, {Link("toC", 4)}),
-                              Dir("C", 4, {File("c")})}));
-  EXPECT_EQ(Walk(source, "T", "", true), (Paths{"T/A/toC/c", "T/C/c"}));
-  EXPECT_EQ(source.listCalls[4], 2);
-  // Identities are asked once per open folder at most (the fake checks): T and A for the
-  // first link; the second is turned away by the record of entered targets alone.
-  EXPECT_EQ(source.identityAsked.size(), 2u);
+TEST(WalkTest, ALinkLadderIsEnteredAtMostFourTimesAFolder) {
+  // R0 .. R20 below the base; each Rk holds fk and two links to R(k+1): 2^k routes to Rk.
+  constexpr int kLevels = 20;
+  std::vector<Node> rungs;
+  for (int k = 0; k <= kLevels; ++k) {
+    std::vector<Node> children{File("f" + std::to_string(k))};
+    if (k < kLevels) {
+      children.push_back(Link("a", 101 + k));
+      children.push_back(Link("b", 101 + k));
+    }
+    rungs.push_back(Dir("R" + std::to_string(k), 100 + k, std::move(children)));
+  }
+  FakeSource source("T", Dir("T", 1, std::move(rungs)));
+  const Paths found = Walk(source, "T", "", true);
+  for (int k = 0; k <= kLevels; ++k) {
+    // By its real path, and through at most four link routes.
+    EXPECT_LE(source.listCalls[100 + k], 1 + 4) << "R" << k;
+  }
+  EXPECT_LE(found.size(), 5u * (kLevels + 1));
+  EXPECT_EQ(found.front(), "T/R0/f0");
+  EXPECT_EQ(found[1], "T/R0/a/f1");
 }
 
 TEST(WalkTest, SinkGetsTheOpenFolderAndTheName) {
@@ -310,17 +340,13 @@ TEST(WalkTest, ClosedFolderThatIsGoneWhenTheWalkComesBackIsSkipped) {
   }
 }
 
-TEST(WalkTest, NestedLinkTargetsAreEnteredOnceThroughLinks) {
-  // base/A/B/C/f with l1 -> A, l2 -> A/B, l3 -> A/B/C: f by its real path and once more.
+TEST(WalkTest, NestedLinkTargetsGiveAPathForEveryRoute) {
+  // base/A/B/C/f with l1 -> A, l2 -> A/B, l3 -> A/B/C: f by its real path and by each link.
   const Node tree = Dir("base", 1,
                         {Link("l1", 2), Link("l2", 3), Link("l3", 4),
                          Dir("A", 2, {Dir("B", 3, {Dir("C", 4, {File("f")})})})});
-  for (const Node& root : {tree}) {
-    FakeSource source("T", root);
-    const Paths found = Walk(source, "T", "f", true);
-    EXPECT_EQ(found.size(), 2u) << testing::PrintToString(found);
-    EXPECT_NE(std::find(found.begin(), found.end(), "T/A/B/C/f"), found.end());
-  }
+  FakeSource source("T", tree);
+  EXPECT_EQ(Walk(source, "T", "f", true), (Paths{"T/l1/B/C/f", "T/l2/C/f", "T/l3/f", "T/A/B/C/f"}));
 }
 
 }  // namespace

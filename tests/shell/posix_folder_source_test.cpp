@@ -139,15 +139,15 @@ TEST_F(PosixWalkTest, EntriesOfEveryKind) {
   }
 }
 
-TEST_F(PosixWalkTest, TwoLinksToOneFolderAreEnteredOnce) {
+TEST_F(PosixWalkTest, TwoLinksToOneFolderGiveTwoPaths) {
   temp_.Folder("outside");
   temp_.File("outside/x.txt");
   temp_.Folder("base");
   temp_.Link("../outside", "base/one");
   temp_.Link("../outside", "base/two");
-  const std::string first = ReaddirOrder(temp_ / "base").front();
-  EXPECT_EQ(Relative(Walk(temp_ / "base"), temp_ / "base"),
-            (std::vector<std::string>{first + "/x.txt"}));
+  std::vector<std::string> expected;
+  for (const std::string& link : ReaddirOrder(temp_ / "base")) expected.push_back(link + "/x.txt");
+  EXPECT_EQ(Relative(Walk(temp_ / "base"), temp_ / "base"), expected);
 }
 
 TEST_F(PosixWalkTest, MissingOrNonFolderBaseGivesNothing) {
@@ -247,7 +247,7 @@ TEST_F(PosixWalkTest, ParallelWalkGivesTheOneThreadWalksFilesAndFacts) {
     expected.push_back(std::string(file.path) + " " +
                        std::to_string(source_.FactsAt(file.folder, file.name).size));
   });
-  ASSERT_EQ(expected.size(), 12u * 4 + 4 + 1);  // f5 once more through f1/to5
+  ASSERT_EQ(expected.size(), 12u * 4 + 4 + 4 + 1);  // f5 again through f1/to5 and f2/also5
   for (int workers : {2, 4}) {
     PosixFolderSource source;
     std::vector<std::string> found;

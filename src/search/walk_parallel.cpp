@@ -1,0 +1,482 @@
+// The ordered parallel walk: the same files, errors and order as the one-thread walk, with the
+// folders listed (and the facts read) on several workers.
+//
+// The rule everything relies on: a task's records, each marker of a split-off task replaced by
+// that task's records in turn (and each recorded link by what the one-thread walk finds
+// through it), equal the one-thread walk of the task's subtree. The joining thread reads the
+// base task's records in order and follows each marker as it meets it, so it hands every file
+// to the sink in the one-thread walk's order, the first unfinished task streaming straight out.
+//
+// Splitting: a worker that sees another worker idle hands it the last unentered subfolder of
+// the shallowest open level that has one: the largest piece of work left, and the one its own
+// walk would reach last, so the two overlap longest. Links are not split nor entered by
+// workers: whether a link is entered depends on the link routes taken before it in walk order,
+// so a worker records it and the joining thread walks it, in order, with one walker that keeps
+// the folders of its way open from one link to the next.
+//
+// Memory: records wait in memory until the join reaches them. A worker whose task is not the
+// one being joined pauses while more than WalkLimits::waitingBytes wait; the worker of the task
+// being joined pauses only while it is many batches ahead of the join. Should every busy
+// worker be paused while the task being joined still waits for a worker, the joining thread
+// walks that task itself, so the join never waits on a paused worker.
+//
+// Endings: workers stop when no task is left and none is being walked, on the caller's stop,
+// or when the walk halts (the join ended, a worker threw). Handles: a task's folder is opened
+// by the worker that splits it off and closed by the worker that walks it (or by the joining
+// thread when it walks the task itself, or at the end when it was never walked); the base is
+// opened and closed by the calling thread and stays open for the links; every other folder is
+// opened and closed by the walker that enters it.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "search/platform.h"
+#include "search/walk.h"
+#include "search/walk_tasks.h"
+#include "search/walker.h"
+
+namespace quarn {
+namespace {
+
+// How long a worker keeps what it found before it hands it on, at most (unless it lists one
+// long folder).
+constexpr auto kFlushEvery = std::chrono::milliseconds(10);
+
+// How often a waiting thread looks at the caller's stop (and the joining thread at paused
+// workers).
+constexpr auto kStopPoll = std::chrono::milliseconds(5);
+
+// Batches the task being joined may be ahead of the join.
+constexpr int kHeadBatchesAhead = 8;
+
+// What the workers and the joining thread share.
+struct Pool {
+  std::mutex mutex;
+  std::condition_variable wake;  // a task waits, or the walk ends
+  std::condition_variable room;  // records were read, or the task being joined changed
+  std::deque<Task*> waiting;
+  std::vector<std::unique_ptr<Task>> all;  // every task, alive until the walk ends
+  int busy = 0;                            // workers walking a task
+  int idle = 0;                            // workers waiting for one
+  std::atomic<int> paused{0};              // busy workers waiting for room
+  std::atomic<bool> hungry{false};         // a worker waits and no task does
+  std::atomic<Task*> head{nullptr};        // the task being joined
+  std::atomic<std::size_t> waitingBytes{0};
+  WalkStop halt;  // ends the workers (a stop, an error, the end)
+  std::exception_ptr error;
+
+  void UpdateHungry() { hungry.store(idle > 0 && waiting.empty(), std::memory_order_relaxed); }
+
+  // Queues the subtree at `handle` for an idle worker.
+  Task* Add(FolderHandle handle, std::string path, std::size_t nameOffset) {
+    std::lock_guard lock(mutex);
+    all.push_back(std::make_unique<Task>());
+    Task* task = all.back().get();
+    task->handle = handle;
+    task->path = std::move(path);
+    task->nameOffset = nameOffset;
+    waiting.push_back(task);
+    UpdateHungry();
+    wake.notify_one();
+    return task;
+  }
+
+  // Wakes the paused workers, if any.
+  void WakePaused() {
+    if (paused.load(std::memory_order_relaxed) == 0) return;
+    std::lock_guard lock(mutex);
+    room.notify_all();
+  }
+};
+
+// What the workers and the joining thread share besides the pool.
+struct ParallelWalk {
+  FolderSource& source;
+  const MaskList& masks;
+  bool recurse;
+  bool readFacts;
+  const WalkStop* stop;
+  std::size_t waitingLimit;
+  SharedHandles shared;
+  Pool pool;
+
+  bool Stopped() const { return pool.halt.Requested() || (stop && stop->Requested()); }
+};
+
+// The worker side of a task: records made by the walker, handed over a batch at a time.
+class TaskOutput final : public WalkOutput {
+ public:
+  TaskOutput(Task& task, ParallelWalk& walk) : task_(task), walk_(walk) {}
+
+  // What was found before a new folder goes to the joining thread once a while has passed,
+  // so a slow walk shows its files (and a stop keeps them) as it goes.
+  void FolderEntered() override {
+    folderPending_ = true;
+    if (batch_.records.empty()) return;
+    if (std::chrono::steady_clock::now() - lastFlush_ >= kFlushEvery) Flush();
+  }
+
+  void File(const FoundFile& file) override {
+    if (folderPending_) {
+      batch_.Add(RecordKind::kFolder, FolderOf(file));
+      folderPending_ = false;
+    }
+    batch_.Add(RecordKind::kFile, file.name);
+    if (walk_.readFacts) batch_.facts.push_back(walk_.source.FactsAt(file.folder, file.name));
+    if (batch_.Full()) Flush();
+  }
+
+  void Error(const WalkError& error) override {
+    batch_.Add(RecordKind::kError, error.path, {}, static_cast<std::uint32_t>(error.error));
+  }
+
+  bool KeepLink(std::string_view parentPath, std::string_view name, FolderId target) override {
+    batch_.Add(RecordKind::kLink, parentPath, name, static_cast<std::uint32_t>(name.size()));
+    batch_.targets.push_back(target);
+    return true;
+  }
+
+  bool Hungry() const override { return walk_.pool.hungry.load(std::memory_order_relaxed); }
+
+  Task* Split(FolderHandle parent, std::string_view parentPath, std::string_view name) override {
+    // A waiting task holds its folder open: room for it is taken from the shared room.
+    if (!walk_.shared.TryTake()) return nullptr;
+    const FolderHandle child = walk_.source.OpenChild(parent, name);
+    if (child < 0) {
+      walk_.shared.Give();
+      return nullptr;
+    }
+    std::string path(parentPath);
+    path.append(name);
+    path.push_back(kPathSeparator);
+    return walk_.pool.Add(child, std::move(path), parentPath.size());
+  }
+
+  void SplitReached(Task* task) override {
+    batch_.Add(RecordKind::kTask, {});
+    batch_.tasks.push_back(task);
+  }
+
+  // Hands the records made so far to the joining thread; `last` ends the task. Then waits
+  // while too much waits for the join.
+  void Flush(bool last = false) {
+    lastFlush_ = std::chrono::steady_clock::now();
+    {
+      std::lock_guard lock(task_.mutex);
+      if (!batch_.records.empty()) {
+        walk_.pool.waitingBytes.fetch_add(batch_.Bytes(), std::memory_order_relaxed);
+        task_.queued.fetch_add(1, std::memory_order_relaxed);
+        task_.batches.push_back(std::move(batch_));
+      }
+      batch_ = Batch{};
+      task_.finished = last;
+      task_.ready.notify_one();
+    }
+    if (!last) WaitForRoom();
+  }
+
+ private:
+  bool MayGoOn() const {
+    if (walk_.Stopped()) return true;
+    if (walk_.pool.head.load(std::memory_order_relaxed) == &task_) {
+      return task_.queued.load(std::memory_order_relaxed) < kHeadBatchesAhead;
+    }
+    return walk_.pool.waitingBytes.load(std::memory_order_relaxed) <= walk_.waitingLimit;
+  }
+
+  void WaitForRoom() {
+    if (MayGoOn()) return;
+    Pool& pool = walk_.pool;
+    std::unique_lock lock(pool.mutex);
+    pool.paused.fetch_add(1, std::memory_order_relaxed);
+    while (!MayGoOn()) pool.room.wait_for(lock, kStopPoll);
+    pool.paused.fetch_sub(1, std::memory_order_relaxed);
+  }
+
+  Task& task_;
+  ParallelWalk& walk_;
+  Batch batch_;
+  bool folderPending_ = false;
+  std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+};
+
+// Closes a task's folder, giving its room back when it was split off.
+void CloseTaskFolder(ParallelWalk& walk, Task& task) {
+  if (task.isBase || task.handle < 0) return;
+  walk.source.Close(task.handle);
+  task.handle = -1;
+  walk.shared.Give();
+}
+
+// One worker: walks tasks until none is left or the walk halts.
+void RunWorker(ParallelWalk& walk) {
+  Pool& pool = walk.pool;
+  std::unique_lock lock(pool.mutex);
+  for (;;) {
+    ++pool.idle;
+    pool.UpdateHungry();
+    pool.wake.wait(
+        lock, [&] { return !pool.waiting.empty() || pool.busy == 0 || pool.halt.Requested(); });
+    --pool.idle;
+    if (pool.waiting.empty() || pool.halt.Requested()) break;
+    Task& task = *pool.waiting.front();
+    pool.waiting.pop_front();
+    task.started = true;
+    ++pool.busy;
+    pool.UpdateHungry();
+    lock.unlock();
+    TaskOutput output(task, walk);
+    try {
+      Walker walker(WalkerSetup{walk.source, walk.masks, walk.recurse, output, walk.stop,
+                                &pool.halt, kSmallestBudget, &walk.shared});
+      walker.RunTask(task.handle, task.path);
+    } catch (...) {
+      lock.lock();
+      if (!pool.error) pool.error = std::current_exception();
+      pool.halt.Stop();
+      lock.unlock();
+    }
+    output.Flush(true);
+    // The base stays open for the links the joining thread walks.
+    CloseTaskFolder(walk, task);
+    lock.lock();
+    --pool.busy;
+  }
+  // The last worker to find nothing to do wakes the others, who find nothing either.
+  pool.UpdateHungry();
+  pool.wake.notify_all();
+}
+
+// The joining thread's output for what it walks itself (links, stalled tasks): the caller's
+// sinks, the facts read at the open folder.
+class JoinOutput final : public WalkOutput {
+ public:
+  JoinOutput(const ParallelWalk& walk, const ParallelFileSink& sink, const WalkErrorSink& onError)
+      : walk_(walk), sink_(sink), onError_(onError) {}
+  void File(const FoundFile& file) override {
+    sink_(file, walk_.readFacts ? walk_.source.FactsAt(file.folder, file.name) : FileFacts{});
+  }
+  void Error(const WalkError& error) override {
+    if (onError_) onError_(error);
+  }
+
+ private:
+  const ParallelWalk& walk_;
+  const ParallelFileSink& sink_;
+  const WalkErrorSink& onError_;
+};
+
+// Where the joining thread is in one task's records.
+struct Cursor {
+  Task* task;
+  Batch batch;
+  std::size_t record = 0;
+  std::size_t fact = 0;
+  std::size_t target = 0;
+  std::size_t subtask = 0;
+};
+
+// Takes `task` from the queue for the joining thread when every busy worker is paused and it
+// still waits for one.
+bool ClaimStalledTask(Pool& pool, Task& task) {
+  if (pool.paused.load(std::memory_order_relaxed) == 0) return false;
+  std::lock_guard lock(pool.mutex);
+  if (task.started || pool.idle > 0 || pool.paused.load(std::memory_order_relaxed) < pool.busy) {
+    return false;
+  }
+  std::erase(pool.waiting, &task);
+  task.started = true;
+  pool.UpdateHungry();
+  return true;
+}
+
+// Takes the task's next batch into `cursor`, waiting for it (or walking the task here when it
+// stalled); false once the task has none left or the walk stops.
+bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
+  Task& task = *cursor.task;
+  Pool& pool = walk.pool;
+  if (pool.head.exchange(&task, std::memory_order_relaxed) != &task) pool.WakePaused();
+  std::unique_lock lock(task.mutex);
+  while (task.batches.empty() && !task.finished) {
+    if (walk.Stopped()) return false;
+    if (ClaimStalledTask(pool, task)) {
+      lock.unlock();
+      CloseTaskFolder(walk, task);
+      joinWalker.WalkAt(std::string_view(task.path).substr(0, task.nameOffset),
+                        std::string_view(task.path).substr(task.nameOffset,
+                                                           task.path.size() - 1 - task.nameOffset),
+                        EntryKind::kFolder, FolderId{});
+      return false;
+    }
+    task.ready.wait_for(lock, kStopPoll);
+  }
+  if (task.batches.empty()) return false;
+  cursor.batch = std::move(task.batches.front());
+  task.batches.pop_front();
+  lock.unlock();
+  pool.waitingBytes.fetch_sub(cursor.batch.Bytes(), std::memory_order_relaxed);
+  task.queued.fetch_sub(1, std::memory_order_relaxed);
+  pool.WakePaused();
+  cursor.record = cursor.fact = cursor.target = cursor.subtask = 0;
+  return true;
+}
+
+// Hands the records of the base task and of the tasks it led to to the sinks in walk order,
+// walking the links among them.
+void Join(ParallelWalk& walk, Task& base, const ParallelFileSink& sink,
+          const WalkErrorSink& onError) {
+  const FileFacts noFacts;
+  JoinOutput output(walk, sink, onError);
+  Walker joinWalker(WalkerSetup{walk.source, walk.masks, walk.recurse, output, walk.stop,
+                                &walk.pool.halt, kSmallestBudget, &walk.shared});
+  joinWalker.StartAt(base.handle, base.path);
+  std::vector<Cursor> cursors;
+  cursors.push_back(Cursor{&base, {}});
+  std::string path;
+  while (!cursors.empty() && !walk.Stopped()) {
+    Cursor& cursor = cursors.back();
+    if (cursor.record == cursor.batch.records.size()) {
+      if (!NextBatch(cursor, walk, joinWalker)) cursors.pop_back();
+      continue;
+    }
+    const Record& record = cursor.batch.records[cursor.record++];
+    const std::string_view text(cursor.batch.text.data() + record.offset, record.length);
+    switch (record.kind) {
+      case RecordKind::kFolder:
+        path.assign(text);
+        break;
+      case RecordKind::kFile: {
+        const std::size_t folderLength = path.size();
+        path.append(text);
+        sink(FoundFile{path, -1, std::string_view(path).substr(folderLength)},
+             walk.readFacts ? cursor.batch.facts[cursor.fact++] : noFacts);
+        path.resize(folderLength);
+        break;
+      }
+      case RecordKind::kError:
+        if (onError) onError(WalkError{text, static_cast<FolderError>(record.value)});
+        break;
+      case RecordKind::kLink:
+        joinWalker.WalkAt(text.substr(0, text.size() - record.value),
+                          text.substr(text.size() - record.value), EntryKind::kFolderLink,
+                          cursor.batch.targets[cursor.target++]);
+        break;
+      case RecordKind::kTask:
+        // `cursor` is not used after this: cursors may grow.
+        cursors.push_back(Cursor{cursor.batch.tasks[cursor.subtask++], {}});
+        break;
+    }
+  }
+}
+
+// Ends the workers and closes every task's folder, however the join ends.
+struct Ending {
+  ParallelWalk& walk;
+  std::vector<std::thread>& threads;
+  bool done = false;
+  ~Ending() { Finish(); }
+  // Halts and joins the workers, then closes the tasks' folders; once.
+  void Finish() {
+    if (std::exchange(done, true)) return;
+    walk.pool.halt.Stop();
+    {
+      std::lock_guard lock(walk.pool.mutex);
+      walk.pool.wake.notify_all();
+      walk.pool.room.notify_all();
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& task : walk.pool.all) {
+      if (task->handle >= 0) walk.source.Close(task->handle);
+    }
+  }
+};
+
+// The one-thread walk with the parallel walk's sink.
+void WalkOnOneThread(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
+                     bool recurse, bool readFacts, const ParallelFileSink& sink,
+                     const WalkStop* stop, const WalkErrorSink& onError) {
+  const FileFacts noFacts;
+  SearchFolder(
+      source, baseFolder, masks, recurse,
+      [&](const FoundFile& file) {
+        sink(file, readFacts ? source.FactsAt(file.folder, file.name) : noFacts);
+      },
+      stop, onError);
+}
+
+}  // namespace
+
+int ScaleWorkers(int workers, const char* setting) {
+  int perWorker = 0;
+  for (const char* at = setting; at && *at && perWorker <= 16; ++at) {
+    perWorker = *at >= '0' && *at <= '9' ? perWorker * 10 + (*at - '0') : 99;
+  }
+  if (perWorker < 1 || perWorker > 16 || workers <= 1) return workers;
+  return std::min(workers * perWorker, kMostWalkers);
+}
+
+void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
+                            const MaskList& masks, bool recurse, int workers, bool readFacts,
+                            const ParallelFileSink& sink, const WalkStop* stop,
+                            const WalkErrorSink& onError, const WalkLimits& limits) {
+  // Each worker and the joining thread must be able to hold a few folders open, and those
+  // few take at most half the budget, so a deep subtree keeps room: under a low open-file
+  // limit fewer workers walk.
+  const int budget = source.OpenFolderBudget();
+  workers = std::min(workers, budget / (2 * kSmallestBudget) - 1);
+  if (workers <= 1) {
+    WalkOnOneThread(source, baseFolder, masks, recurse, readFacts, sink, stop, onError);
+    return;
+  }
+  ParallelWalk walk{source,
+                    masks,
+                    recurse,
+                    readFacts,
+                    stop,
+                    limits.waitingBytes,
+                    SharedHandles(budget - (workers + 1) * kSmallestBudget),
+                    {}};
+  Pool& pool = walk.pool;
+  std::string basePath = NormaliseBaseFolder(baseFolder);
+  const FolderHandle baseHandle = source.OpenBase(basePath);
+  if (baseHandle < 0) {
+    if (onError && !(stop && stop->Requested())) {
+      const std::string shown = basePath.empty() ? "." : basePath;
+      onError(WalkError{WithoutTrailingSeparator(shown), ErrorOfHandle(baseHandle)});
+    }
+    return;
+  }
+  Task* base = pool.Add(baseHandle, std::move(basePath), 0);
+  base->isBase = true;
+  std::vector<std::thread> threads;
+  Ending ending{walk, threads, false};
+  const auto work = [&walk] { RunWorker(walk); };
+  // The walk goes on with the threads that could be made.
+  try {
+    for (int worker = 0; worker < workers; ++worker) {
+      threads.push_back(limits.startThread ? limits.startThread(work) : std::thread(work));
+    }
+  } catch (const std::system_error&) {
+  }
+  if (threads.empty()) {
+    {
+      std::lock_guard lock(pool.mutex);
+      pool.waiting.clear();
+    }
+    WalkOnOneThread(source, baseFolder, masks, recurse, readFacts, sink, stop, onError);
+    return;
+  }
+  Join(walk, *base, sink, onError);
+  // The workers' error is read once they have ended.
+  ending.Finish();
+  if (pool.error) std::rethrow_exception(pool.error);
+}
+
+}  // namespace quarn

@@ -1,0 +1,76 @@
+// The records of the ordered parallel walk: what a worker finds in a subtree (a task), kept in
+// order for the joining thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/walk.h"
+
+namespace quarn {
+
+struct Task;
+
+// What one record of a task stands for.
+enum class RecordKind : std::uint8_t {
+  kFolder,  // the folder of the files that follow: `text` is its path, "/" at the end
+  kFile,    // a file of that folder: `text` is its name (its facts are next in Batch::facts)
+  kError,   // `text` could not be opened or read; `value` is the FolderError
+  kLink,    // a link to a folder: `text` is its parent's path then its name, the name's length
+            // in `value`; its target is next in Batch::targets
+  kTask,    // the records of the next task of Batch::tasks come here
+};
+
+struct Record {
+  std::uint32_t offset;  // of `text` in Batch::text
+  std::uint32_t length;
+  std::uint32_t value;
+  RecordKind kind;
+};
+
+// A run of records, handed from a worker to the joining thread whole.
+struct Batch {
+  std::string text;
+  std::vector<Record> records;
+  std::vector<FileFacts> facts;
+  std::vector<FolderId> targets;
+  std::vector<Task*> tasks;
+
+  void Add(RecordKind kind, std::string_view part1, std::string_view part2 = {},
+           std::uint32_t value = 0) {
+    records.push_back({static_cast<std::uint32_t>(text.size()),
+                       static_cast<std::uint32_t>(part1.size() + part2.size()), value, kind});
+    text.append(part1);
+    text.append(part2);
+  }
+  bool Full() const { return records.size() >= 4096 || text.size() >= 256 * 1024; }
+  // About what the batch holds in memory.
+  std::size_t Bytes() const {
+    return text.capacity() + records.capacity() * sizeof(Record) +
+           facts.capacity() * sizeof(FileFacts) + targets.capacity() * sizeof(FolderId) +
+           tasks.capacity() * sizeof(Task*);
+  }
+};
+
+// A subtree for one worker: its folder, opened by the worker that split it off, and the
+// records it yields.
+struct Task {
+  FolderHandle handle;
+  std::string path;        // with "/" at the end
+  std::size_t nameOffset;  // where the folder's own name starts in `path`
+  bool isBase = false;
+  bool started = false;  // taken by a worker or the joining thread (under Pool::mutex)
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<Batch> batches;  // made, not yet read
+  bool finished = false;
+  std::atomic<int> queued{0};  // batches not yet read
+};
+
+}  // namespace quarn

@@ -1,0 +1,179 @@
+// The walker that every walk runs: one thread's depth-first walk of a tree, writing what it
+// finds to a WalkOutput. The one-thread walk runs it from the base folder; the parallel walk
+// runs one on each worker for a subtree at a time, and one on the joining thread for the links.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "search/walk.h"
+
+namespace quarn {
+
+struct Task;  // a subtree of the parallel walk
+
+// Where a walker puts what it finds: the sink of a one-thread walk, or the records of a
+// parallel walk's task.
+class WalkOutput {
+ public:
+  virtual ~WalkOutput() = default;
+  // A folder is about to be listed.
+  virtual void FolderEntered() {}
+  // A file the masks accept.
+  virtual void File(const FoundFile& file) = 0;
+  // A folder that could not be opened or read.
+  virtual void Error(const WalkError& error) = 0;
+  // True when the output keeps the link `name` of the folder at `parentPath` for later (a
+  // task records it for the joining thread) instead of letting the walker enter it now.
+  virtual bool KeepLink(std::string_view parentPath, std::string_view name, FolderId target) {
+    (void)parentPath, (void)name, (void)target;
+    return false;
+  }
+  // True while another worker waits for a subtree to walk.
+  virtual bool Hungry() const { return false; }
+  // Hands the subfolder `name` of the open `parent` (at `parentPath`) to another worker; null
+  // when it cannot be handed over now.
+  virtual Task* Split(FolderHandle parent, std::string_view parentPath, std::string_view name) {
+    (void)parent, (void)parentPath, (void)name;
+    return nullptr;
+  }
+  // The walk has come to the place of a subtree split off earlier.
+  virtual void SplitReached(Task* task) { (void)task; }
+};
+
+// The folders that a walk's threads may hold open beyond the few each may always hold, taken
+// by the thread that needs them and given back when it closes them.
+class SharedHandles {
+ public:
+  explicit SharedHandles(int spare) : spare_(spare) {}
+  // Takes one handle's room; false when none is left.
+  bool TryTake() {
+    int spare = spare_.load(std::memory_order_relaxed);
+    while (spare > 0) {
+      if (spare_.compare_exchange_weak(spare, spare - 1, std::memory_order_relaxed)) return true;
+    }
+    return false;
+  }
+  // Gives one handle's room back.
+  void Give() { spare_.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<int> spare_;
+};
+
+// How many times one folder may be entered through link routes (through a link, or below a
+// folder entered through one) in one walk; further routes to it are skipped.
+constexpr int kMostLinkRoutes = 4;
+
+// The fewest folders a walker must be able to hold open: its root, the folder being left and
+// the subfolder being entered.
+constexpr int kSmallestBudget = 3;
+
+// What a walker is asked to do.
+struct WalkerSetup {
+  FolderSource& source;
+  const MaskList& masks;
+  bool recurse;
+  WalkOutput& output;
+  const WalkStop* stop;             // the caller's stop
+  const WalkStop* halt = nullptr;   // a parallel walk's own end
+  int budget = kSmallestBudget;     // folders it may always hold open
+  SharedHandles* shared = nullptr;  // where it takes room for more
+};
+
+class Walker {
+ public:
+  explicit Walker(const WalkerSetup& setup);
+  // Closes whatever is still open (when the output or the source throws, or on a stop), but
+  // a root the walker does not own.
+  ~Walker();
+  Walker(const Walker&) = delete;
+  Walker& operator=(const Walker&) = delete;
+
+  // Walks the tree at `baseFolder`.
+  void Run(std::string_view baseFolder);
+
+  // Walks the subtree at the open `root` (whose path is `rootPath`, with its separator),
+  // leaving `root` open.
+  void RunTask(FolderHandle root, std::string_view rootPath);
+
+  // Makes the open base folder (at `basePath`) the root of the later WalkAt calls.
+  void StartAt(FolderHandle base, std::string_view basePath);
+  // Walks the subfolder or link `name` of the folder at `parentPath` (the base's path or a
+  // path below it) as the one-thread walk would at this point. The folders on the way stay
+  // open for the next call, so calls in walk order reopen only what differs.
+  void WalkAt(std::string_view parentPath, std::string_view name, EntryKind kind, FolderId target);
+
+ private:
+  // A subfolder remembered during its parent's listing and entered after it.
+  struct Subfolder {
+    std::size_t nameOffset;  // into names_
+    std::size_t nameLength;
+    EntryKind kind;
+    FolderId target;
+    Task* task = nullptr;  // split off to another worker
+  };
+
+  // A folder on the current path.
+  struct Level {
+    FolderHandle handle;         // negative while closed
+    std::size_t pathLength;      // its path, trailing separator included
+    std::size_t namesLength;     // names_ before its subfolders' names
+    std::size_t firstSubfolder;  // its subfolders are subfolders_[firstSubfolder..]
+    std::size_t nextSubfolder;
+    std::optional<FolderId> identity;  // asked when a link turns up, or on closing
+    bool viaLink = false;              // entered through a link, or below a folder that was
+  };
+
+  struct FolderIdHash {
+    std::size_t operator()(const FolderId& id) const noexcept {
+      return std::hash<std::uint64_t>{}(id.inode ^ (id.device * 0x9E3779B97F4A7C15ull));
+    }
+  };
+
+  void Loop(std::size_t keep);
+  void EnterSubfolder(const Subfolder& subfolder);
+  void SplitOne();
+  void Enter(FolderHandle handle, std::optional<FolderId> identity, bool viaLink);
+  void Report(std::string_view path, FolderError error);
+  void ReportChild(std::size_t parentLength, std::string_view name, FolderError error);
+  void Leave();
+  FolderHandle OpenChild(std::size_t parent, std::string_view name);
+  void CloseHandle(FolderHandle handle);
+  bool CloseOldest(std::size_t below);
+  bool Reopen();
+  bool OnCurrentPath(const FolderId& target);
+  bool Stopped() const;
+  void Visit(const FolderEntry& entry);
+
+  FolderSource& source_;
+  const MaskList& masks_;
+  const bool recurse_;
+  WalkOutput& output_;
+  const WalkStop* stop_;
+  const WalkStop* halt_;
+  const int budget_;
+  SharedHandles* shared_;
+  int held_ = 0;   // open handles, the root's included
+  int extra_ = 0;  // of them, taken from shared_
+  unsigned splitTries_ = 0;
+  bool ownsRoot_ = true;  // levels_[0]'s folder is closed when it is left
+  std::function<void(const FolderEntry&)> visit_;
+  std::string errorPath_;              // the path of a subfolder being reported
+  std::string path_;                   // the current folder's path, grown and cut back
+  std::string names_;                  // names of the remembered subfolders, stack-wise
+  std::vector<Subfolder> subfolders_;  // remembered subfolders of every open level
+  std::vector<Level> levels_;
+  std::size_t firstHeld_ = 1;                                   // levels_[1..firstHeld_) are closed
+  std::unordered_map<FolderId, int, FolderIdHash> linkRoutes_;  // entries through link routes
+};
+
+// A folder's path as errors show it: without its trailing separator, unless it is a root.
+std::string_view WithoutTrailingSeparator(std::string_view path);
+
+}  // namespace quarn
