@@ -25,9 +25,10 @@ if [ -z "$version" ]; then
 fi
 upstream="${version%%+*}"
 
-# Features the window does not use are left out (Test stays: the window's tests run under wine); tablet events need src/3rdparty/wintab, which
-# Debian's source lacks. direct2d stays on: without it Qt 6.4's Gui leaves out the DirectWrite
-# font code that the static windows plugin calls.
+# Features the window does not use are left out (Test stays: the window's tests run under
+# wine); tablet events need src/3rdparty/wintab, which Debian's source lacks. direct2d stays on:
+# without it Qt 6.4's Gui leaves out the DirectWrite font code that the static windows plugin
+# calls.
 options=(-xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
   -qt-host-path /usr -static -release -nomake examples -nomake tests
   -no-feature-sql -no-feature-network -no-feature-printsupport
