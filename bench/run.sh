@@ -49,14 +49,21 @@ quote() {
   printf '%s' "${result% }"
 }
 
+# timed NAME HEADING HYPERFINE_ARGUMENT...: one hyperfine run, its tables saved under NAME.
+timed() {
+  local name="$1" heading="$2"
+  shift 2
+  echo
+  echo "== $heading"
+  hyperfine -N --output=null --export-markdown "$out/$name.md" --export-json "$out/$name.json" \
+    "$@"
+}
+
 # bench NAME COMMAND...: one hyperfine run comparing the given command lines.
 bench() {
   local name="$1"
   shift
-  echo
-  echo "== $name"
-  hyperfine -N --warmup 2 --runs "$runs" --output=null \
-    --export-markdown "$out/$name.md" --export-json "$out/$name.json" "$@"
+  timed "$name" "$name" --warmup 2 --runs "$runs" "$@"
 }
 
 baseline="${QUARN_BENCH_BASELINE:-}"
@@ -96,10 +103,7 @@ if [ -w /proc/sys/vm/drop_caches ]; then
   cold() {
     local name="$1"
     shift
-    echo
-    echo "== $name (caches dropped before each run)"
-    hyperfine -N --runs 3 --prepare "$drop" --output=null \
-      --export-markdown "$out/$name.md" --export-json "$out/$name.json" "$@"
+    timed "$name" "$name (caches dropped before each run)" --runs 3 --prepare "$drop" "$@"
   }
   cold cold_walk_all \
     "$(quote "$qf" "$tree")" "$(quote "$qf" -j 1 "$tree")" \
