@@ -2,7 +2,8 @@
 # Times the window's "Start search" as a user sees it, under Xvfb: from the click on the
 # button to the window title coming back, with bfs -printf timed right after each search (the
 # same facts printed by a peer), and the window's resident memory after each search.
-# Usage: bench/click_bench.sh QUARN_WINDOW_BINARY [TREE [RUNS]]
+# Usage: bench/click_bench.sh QUARN_WINDOW_BINARY [TREE [RUNS [cold]]]
+# With "cold" (root only) the caches are dropped before each search and before each bfs run.
 # Needs Xvfb, xdotool and xprop (make deps-bench installs them). The display is :99 unless
 # QUARN_BENCH_DISPLAY says otherwise.
 set -euo pipefail
@@ -10,6 +11,7 @@ set -euo pipefail
 quarn="$1"
 tree="${2:-${QUARN_BENCH_TREE:-/var/tmp/quarn-bench/tree}}"
 runs="${3:-3}"
+cold="${4:-}"
 display="${QUARN_BENCH_DISPLAY:-:99}"
 
 for tool in Xvfb xdotool xprop bfs; do
@@ -43,6 +45,12 @@ done
 sleep 1
 
 now() { date +%s.%N; }
+# Before each timed run in the cold mode: the page, inode and folder caches emptied.
+drop_caches() {
+  [ "$cold" = cold ] || return 0
+  sync
+  echo 3 >/proc/sys/vm/drop_caches
+}
 resident_kib() { awk '/^VmRSS/ {print $2}' "/proc/$quarn_pid/status"; }
 # "Start search" at its place in the window at the design size.
 click_search() {
@@ -69,10 +77,12 @@ search_seconds() {
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-echo "window: $quarn, tree: $tree, resident at start $(resident_kib) KiB"
+echo "window: $quarn, tree: $tree, ${cold:-hot} cache, resident at start $(resident_kib) KiB"
 for run in $(seq "$runs"); do
+  drop_caches
   quarn_s="$(search_seconds)"
   sleep 0.5
+  drop_caches
   start="$(now)"
   bfs "$tree" -type f -printf '%p %s %T@ %m\n' >/dev/null
   bfs_s="$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')"

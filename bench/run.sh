@@ -248,4 +248,9 @@ if [ -n "$window" ] && [ -x "$window" ]; then
   echo
   echo "== window clicked under Xvfb (bench/click_bench.sh)"
   "$here/click_bench.sh" "$window" "$tree" 3 | tee "$out/click.txt"
+  if [ -w /proc/sys/vm/drop_caches ]; then
+    echo
+    echo "== window clicked under Xvfb, caches dropped before each search and each bfs run"
+    "$here/click_bench.sh" "$window" "$tree" 3 cold | tee "$out/click_cold.txt"
+  fi
 fi

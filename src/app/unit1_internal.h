@@ -21,6 +21,10 @@ void FitLabelToText(QLabel* label);
 // Sets the screen cursor back to the default, whatever was stacked before.
 void RestoreDefaultCursor();
 
+// Threads that list folders and read facts: one for each CPU the process may use (its
+// affinity mask and CPU quota), scaled by the QUARN_WALKERS_PER_CPU setting.
+int SearchWorkers();
+
 // Fills the result table from FoundFiles with `facts` (one per found file, in its order), as
 // FillResultGrid does once it has read them; the facts are dropped before the columns are fitted.
 void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts);

@@ -43,10 +43,6 @@ void UpdateFilterControls() {
 
 namespace {
 
-// Files of at least this many make a refill read their facts on two threads.
-constexpr std::size_t kParallelFactsThreshold = 4096;
-constexpr int kFactsThreads = 2;
-
 // The filter's conditions as the controls hold them. A value text that is not a number is
 // reported once here, for the whole fill, and the size condition is then left out.
 FilterConditions ReadFilterConditions() {
@@ -95,9 +91,8 @@ void RestoreDefaultCursor() {
 
 void FillResultGrid(bool showAll) {
   const std::unique_ptr<FileFactsSource> source = MakeFileFactsSource();
-  FillResultGridFrom(
-      showAll, ReadAllFacts(FoundFiles, *source,
-                            FoundFiles.size() >= kParallelFactsThreshold ? kFactsThreads : 1));
+  // The facts are read afresh on as many threads as the walk lists folders on.
+  FillResultGridFrom(showAll, ReadAllFacts(FoundFiles, *source, SearchWorkers()));
 }
 
 void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts) {

@@ -72,8 +72,14 @@ struct SearchJob {
 
   void Run() {
     try {
-      CollectResultRows(*folders, baseFolder, masks, recurse, &paths, *rows, &found, &stop, workers,
-                        [this](const WalkError& missed) { outcome.Add(missed); });
+      const WalkRequest request{
+          .baseFolder = baseFolder,
+          .masks = masks,
+          .recurse = recurse,
+          .workers = workers,
+          .stop = &stop,
+          .onError = [this](const WalkError& missed) { outcome.Add(missed); }};
+      CollectResultRows(*folders, request, &paths, *rows, &found);
       if (stop.Requested()) outcome.SetStopped();
     } catch (...) {
       error = std::current_exception();
@@ -81,6 +87,10 @@ struct SearchJob {
     done.store(true, std::memory_order_release);
   }
 };
+
+int SearchWorkers() {
+  return ScaleWorkers(ProcessCpuCount(), std::getenv("QUARN_WALKERS_PER_CPU"));
+}
 
 namespace {
 
@@ -209,9 +219,7 @@ void TForm1::BitBtn1Click() {
   // Each file's facts are read as the walk reaches it, relative to its open folder, so the
   // fill after the search needs no second look-up by path.
   job->folders = FolderSourceFactory();
-  // One walker for each CPU the process may use (its affinity mask and CPU quota), scaled by
-  // the walk's setting.
-  job->workers = ScaleWorkers(ProcessCpuCount(), std::getenv("QUARN_WALKERS_PER_CPU"));
+  job->workers = SearchWorkers();
   job->separators = ProgramSeparators;
   // The texts that the width table cannot sum are measured on this thread at the end.
   job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), RowFilter{},

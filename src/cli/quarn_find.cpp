@@ -72,22 +72,30 @@ void PrintRow(OutputBuffer& out, char terminator, const CellText& cell) {
   out.EndRecord(terminator);
 }
 
+// The walk the command line asks for: its folder, masks, recursion and threads; errors printed.
+WalkRequest WalkOf(const Request& request, const MaskList& masks, Sources& source) {
+  return WalkRequest{.baseFolder = request.baseFolder,
+                     .masks = masks,
+                     .recurse = request.recurse,
+                     .workers = request.threads,
+                     .onError = source.onError};
+}
+
 // Prints the path of every found file (that passes the filter) as the walk reaches it.
 void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
                 const Separators& separators, OutputBuffer& out) {
   const RowFilter filter = OptionsFilter(request);
+  WalkRequest walk = WalkOf(request, masks, source);
+  walk.readFacts = request.filtered;
   SearchFolderInParallel(
-      *source.folders, request.baseFolder, masks, request.recurse, request.threads,
-      request.filtered,
-      [&](const FoundFile& found, const FileFacts& facts) {
+      *source.folders, walk, [&](const FoundFile& found, const FileFacts& facts) {
         if (filter &&
             !IfRowAccepted(found.name, facts, separators, filter, [](const RowFacts&) {})) {
           return;
         }
         out.Append(found.path);
         out.EndRecord(request.terminator);
-      },
-      nullptr, source.onError);
+      });
 }
 
 // Prints the eight cell texts of every found file's row (that passes the filter),
@@ -97,9 +105,10 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
                const Separators& separators, OutputBuffer& out) {
   const RowFilter filter = OptionsFilter(request);
   int rowNumber = 0;
+  WalkRequest walk = WalkOf(request, masks, source);
+  walk.readFacts = true;
   SearchFolderInParallel(
-      *source.folders, request.baseFolder, masks, request.recurse, request.threads, true,
-      [&](const FoundFile& found, const FileFacts& facts) {
+      *source.folders, walk, [&](const FoundFile& found, const FileFacts& facts) {
         IfRowAccepted(found.name, facts, separators, filter, [&](const RowFacts& rowFacts) {
           const auto cells =
               MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
@@ -107,8 +116,7 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
             return cells[static_cast<std::size_t>(column)];
           });
         });
-      },
-      nullptr, source.onError);
+      });
 }
 
 // Collects every found file (that passes the filter) into a result table, aligns the size
@@ -121,8 +129,7 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
   ResultRowsBuilder rows(separators, OptionsFilter(request), [](std::string_view text) {
     return std::optional<int>(CharacterCount(text));
   });
-  CollectResultRows(*source.folders, request.baseFolder, masks, request.recurse, nullptr, rows,
-                    nullptr, nullptr, request.threads, source.onError);
+  CollectResultRows(*source.folders, WalkOf(request, masks, source), nullptr, rows);
   StringGrid grid(kResultColumnCount);
   grid.SetCell(kColNumber, 0, kResultColumns[kColNumber].title);
   ResetColumnTitles(grid);

@@ -1,9 +1,11 @@
 // The facade that reads a found file's facts by path, and the locale's separators.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "search/file_facts.h"
+#include "search/path_list.h"
 
 namespace quarn {
 
@@ -14,6 +16,12 @@ class FileFactsSource {
   virtual ~FileFactsSource() = default;
   // Facts of the file at `path` (following links); found == false when it can't be read.
   virtual FileFacts Read(std::string_view path) = 0;
+  // Facts of the paths first..end-1 of `paths`, which share one folder, into facts[0..]; by
+  // default each read by its path (a platform may look each name up in the folder opened once).
+  virtual void ReadFolderRun(const PathList& paths, std::size_t first, std::size_t end,
+                             FileFacts* facts) {
+    for (std::size_t i = first; i < end; ++i) facts[i - first] = Read(paths.Path(i));
+  }
 };
 
 // The locale's separators, read once at program start and passed to the formatting code.

@@ -4,7 +4,9 @@
 #include "results/result_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -68,34 +70,40 @@ std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource&
   const std::size_t count = foundFiles.size();
   const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1,
                                                       std::max<std::size_t>(count / 1024, 1));
-  // Interleaved slices of 256 files keep both threads on nearby folders.
+  // The threads take slices of 256 files in turn, so they stay on nearby folders and none
+  // waits long for a slow disk while another has work left.
   constexpr std::size_t kSlice = 256;
-  auto work = [&](std::size_t worker) {
-    for (std::size_t start = worker * kSlice; start < count; start += workers * kSlice) {
-      for (std::size_t i = start; i < std::min(start + kSlice, count); ++i) {
-        facts[i] = source.Read(foundFiles.Path(i));
+  std::atomic<std::size_t> nextSlice{0};
+  auto work = [&] {
+    for (std::size_t start; (start = nextSlice.fetch_add(kSlice)) < count;) {
+      const std::size_t end = std::min(start + kSlice, count);
+      for (std::size_t first = start, last; first < end; first = last) {
+        for (last = first + 1; last < end && foundFiles.SameRun(first, last); ++last) {
+        }
+        source.ReadFolderRun(foundFiles, first, last, facts.data() + first);
       }
     }
   };
   std::vector<std::jthread> helpers;
-  for (std::size_t worker = 1; worker < workers; ++worker) helpers.emplace_back(work, worker);
-  work(0);
+  try {
+    for (std::size_t worker = 1; worker < workers; ++worker) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // The files are read by the threads that could be made.
+  }
+  work();
   return facts;
 }
 
-void CollectResultRows(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
-                       bool recurse, PathList* paths, ResultRowsBuilder& rows,
-                       std::atomic<std::size_t>* foundCount, const WalkStop* stop, int workers,
-                       const WalkErrorSink& onError) {
+void CollectResultRows(FolderSource& source, const WalkRequest& request, PathList* paths,
+                       ResultRowsBuilder& rows, std::atomic<std::size_t>* foundCount) {
   std::size_t found = 0;
-  SearchFolderInParallel(
-      source, baseFolder, masks, recurse, workers, true,
-      [&](const FoundFile& file, const FileFacts& facts) {
-        if (paths) paths->Add(FolderOf(file), file.name);
-        rows.Add(FolderOf(file), file.name, facts);
-        if (foundCount) foundCount->store(++found, std::memory_order_relaxed);
-      },
-      stop, onError);
+  WalkRequest withFacts = request;
+  withFacts.readFacts = true;
+  SearchFolderInParallel(source, withFacts, [&](const FoundFile& file, const FileFacts& facts) {
+    if (paths) paths->Add(FolderOf(file), file.name);
+    rows.Add(FolderOf(file), file.name, facts);
+    if (foundCount) foundCount->store(++found, std::memory_order_relaxed);
+  });
   // The rows' room grew ahead of them: what was kept for more is given back here, off the
   // window's thread.
   rows.ShrinkToFit();

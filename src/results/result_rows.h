@@ -81,21 +81,18 @@ class ResultRowsBuilder {
 int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsOf,
              const Separators& separators, const RowFilter& filter);
 
-// Reads the facts of every found file by its path, on up to `threads` threads; `source` must
-// allow calls from several threads at once.
+// Reads the facts of every found file afresh, on up to `threads` threads, a run of files of one
+// folder at a time (FileFactsSource::ReadFolderRun); `source` must allow calls from several
+// threads at once.
 std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource& source,
                                     int threads);
 
-// Walks `baseFolder` like SearchFolder on `workers` threads (SearchFolderInParallel), reading
-// each matching file's facts at its open folder (FolderSource::FactsAt), and adds the file's
-// row to `rows` and (when `paths` is set) its path to `paths` as the walk reaches it (on the
-// calling thread, while the workers walk on). With `found` set, the number of files found so far is
-// counted there (for another thread to show); `stop` can end the walk early, keeping what was
-// found; `onError` hears of the folders that could not be opened or read.
-void CollectResultRows(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
-                       bool recurse, PathList* paths, ResultRowsBuilder& rows,
-                       std::atomic<std::size_t>* found = nullptr, const WalkStop* stop = nullptr,
-                       int workers = 1, const WalkErrorSink& onError = {});
+// Runs `request` (SearchFolderInParallel, facts read at each file's open folder) and adds each
+// found file's row to `rows` and (when `paths` is set) its path to `paths` as the walk reaches
+// it (on the calling thread, while the workers walk on). With `found` set, the number of files
+// found so far is counted there (for another thread to show); a stop keeps what was found.
+void CollectResultRows(FolderSource& source, const WalkRequest& request, PathList* paths,
+                       ResultRowsBuilder& rows, std::atomic<std::size_t>* found = nullptr);
 
 // The count label's text, e.g. "125            in grid: 17".
 std::string CountLabelText(std::size_t foundCount, int rowsWritten);

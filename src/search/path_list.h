@@ -33,6 +33,8 @@ class PathList {
   std::string_view Folder(std::size_t i) const;
   // The name of path `i`: the text after its folder.
   std::string_view Name(std::size_t i) const;
+  // True when paths `i` and `j` were added with one run's folder.
+  bool SameRun(std::size_t i, std::size_t j) const { return folderOf_[i] == folderOf_[j]; }
   // Path `i` whole: folder followed by name.
   std::string Path(std::size_t i) const;
   // Every path, in order.

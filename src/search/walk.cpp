@@ -47,7 +47,8 @@ class SinkOutput final : public WalkOutput {
 
 }  // namespace
 
-std::string_view WithoutTrailingSeparator(std::string_view path) {
+std::string_view ErrorPath(std::string_view path) {
+  if (path.empty()) return ".";
   if (path.size() > 1 && (path.back() == kPathSeparator || path.back() == '/')) {
     path.remove_suffix(1);
   }
@@ -221,8 +222,7 @@ void Walker::Enter(FolderHandle handle, std::optional<FolderId> identity, bool v
 
 void Walker::Report(std::string_view path, FolderError error) {
   if (Stopped()) return;
-  if (path.empty()) path = ".";
-  output_.Error(WalkError{WithoutTrailingSeparator(path), error});
+  output_.Error(WalkError{ErrorPath(path), error});
 }
 
 void Walker::ReportChild(std::size_t parentLength, std::string_view name, FolderError error) {
@@ -363,15 +363,6 @@ void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskL
   Walker walker(WalkerSetup{source, masks, recurse, output, stop, nullptr,
                             source.OpenFolderBudget(), nullptr});
   walker.Run(baseFolder);
-}
-
-PathList CollectMatchingFiles(FolderSource& source, std::string_view baseFolder,
-                              std::string_view maskListText, bool recurse) {
-  const MaskList masks = ParseMaskList(maskListText);
-  PathList found;
-  SearchFolder(source, baseFolder, masks, recurse,
-               [&found](const FoundFile& file) { found.Add(FolderOf(file), file.name); });
-  return found;
 }
 
 }  // namespace quarn

@@ -10,7 +10,6 @@
 
 #include "search/folder_source.h"
 #include "search/mask_list.h"
-#include "search/path_list.h"
 
 namespace quarn {
 
@@ -88,17 +87,20 @@ constexpr int kMostWalkers = 256;
 // kMostWalkers: more walkers than cores keep more requests waiting on a cold disk at once.
 int ScaleWorkers(int workers, const char* setting);
 
-// SearchFolder on `workers` threads (the calling thread joins their results): the same files,
-// errors and order as the one-thread walk, facts read when `readFacts`. Workers <= 1: the
-// one-thread walk on the calling thread.
-void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
-                            const MaskList& masks, bool recurse, int workers, bool readFacts,
-                            const ParallelFileSink& sink, const WalkStop* stop = nullptr,
-                            const WalkErrorSink& onError = {}, const WalkLimits& limits = {});
+// What a walk that may run on several threads is asked to do.
+struct WalkRequest {
+  std::string_view baseFolder;     // as typed; empty: the current directory
+  const MaskList& masks;           // the files to hand out
+  bool recurse = true;             // into subfolders
+  int workers = 1;                 // threads that list folders (<= 1: the calling thread alone)
+  bool readFacts = false;          // read each handed-out file's facts at its open folder
+  const WalkStop* stop = nullptr;  // can end the walk early
+  WalkErrorSink onError = {};      // hears of every folder that could not be opened or read
+};
 
-// Parses `maskListText` (throws MaskError before listing anything) and returns the paths of
-// the matching files in walk order.
-PathList CollectMatchingFiles(FolderSource& source, std::string_view baseFolder,
-                              std::string_view maskListText, bool recurse);
+// SearchFolder on `request.workers` threads (the calling thread joins their results): the same
+// files, errors and order as the one-thread walk, facts read when asked.
+void SearchFolderInParallel(FolderSource& source, const WalkRequest& request,
+                            const ParallelFileSink& sink, const WalkLimits& limits = {});
 
 }  // namespace quarn

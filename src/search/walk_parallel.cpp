@@ -99,15 +99,14 @@ struct Pool {
 // What the workers and the joining thread share besides the pool.
 struct ParallelWalk {
   FolderSource& source;
-  const MaskList& masks;
-  bool recurse;
-  bool readFacts;
-  const WalkStop* stop;
+  const WalkRequest& request;
   std::size_t waitingLimit;
   SharedHandles shared;
   Pool pool;
 
-  bool Stopped() const { return pool.halt.Requested() || (stop && stop->Requested()); }
+  bool Stopped() const {
+    return pool.halt.Requested() || (request.stop && request.stop->Requested());
+  }
 };
 
 // The worker side of a task: records made by the walker, handed over a batch at a time.
@@ -129,7 +128,9 @@ class TaskOutput final : public WalkOutput {
       folderPending_ = false;
     }
     batch_.Add(RecordKind::kFile, file.name);
-    if (walk_.readFacts) batch_.facts.push_back(walk_.source.FactsAt(file.folder, file.name));
+    if (walk_.request.readFacts) {
+      batch_.facts.push_back(walk_.source.FactsAt(file.folder, file.name));
+    }
     if (batch_.Full()) Flush();
   }
 
@@ -234,8 +235,8 @@ void RunWorker(ParallelWalk& walk) {
     lock.unlock();
     TaskOutput output(task, walk);
     try {
-      Walker walker(WalkerSetup{walk.source, walk.masks, walk.recurse, output, walk.stop,
-                                &pool.halt, kSmallestBudget, &walk.shared});
+      Walker walker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
+                                walk.request.stop, &pool.halt, kSmallestBudget, &walk.shared});
       walker.RunTask(task.handle, task.path);
     } catch (...) {
       lock.lock();
@@ -258,19 +259,18 @@ void RunWorker(ParallelWalk& walk) {
 // sinks, the facts read at the open folder.
 class JoinOutput final : public WalkOutput {
  public:
-  JoinOutput(const ParallelWalk& walk, const ParallelFileSink& sink, const WalkErrorSink& onError)
-      : walk_(walk), sink_(sink), onError_(onError) {}
+  JoinOutput(const ParallelWalk& walk, const ParallelFileSink& sink) : walk_(walk), sink_(sink) {}
   void File(const FoundFile& file) override {
-    sink_(file, walk_.readFacts ? walk_.source.FactsAt(file.folder, file.name) : FileFacts{});
+    sink_(file,
+          walk_.request.readFacts ? walk_.source.FactsAt(file.folder, file.name) : FileFacts{});
   }
   void Error(const WalkError& error) override {
-    if (onError_) onError_(error);
+    if (walk_.request.onError) walk_.request.onError(error);
   }
 
  private:
   const ParallelWalk& walk_;
   const ParallelFileSink& sink_;
-  const WalkErrorSink& onError_;
 };
 
 // Where the joining thread is in one task's records.
@@ -330,12 +330,12 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
 
 // Hands the records of the base task and of the tasks it led to to the sinks in walk order,
 // walking the links among them.
-void Join(ParallelWalk& walk, Task& base, const ParallelFileSink& sink,
-          const WalkErrorSink& onError) {
+void Join(ParallelWalk& walk, Task& base, const ParallelFileSink& sink) {
+  const WalkErrorSink& onError = walk.request.onError;
   const FileFacts noFacts;
-  JoinOutput output(walk, sink, onError);
-  Walker joinWalker(WalkerSetup{walk.source, walk.masks, walk.recurse, output, walk.stop,
-                                &walk.pool.halt, kSmallestBudget, &walk.shared});
+  JoinOutput output(walk, sink);
+  Walker joinWalker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
+                                walk.request.stop, &walk.pool.halt, kSmallestBudget, &walk.shared});
   joinWalker.StartAt(base.handle, base.path);
   std::vector<Cursor> cursors;
   cursors.push_back(Cursor{&base, {}});
@@ -356,7 +356,7 @@ void Join(ParallelWalk& walk, Task& base, const ParallelFileSink& sink,
         const std::size_t folderLength = path.size();
         path.append(text);
         sink(FoundFile{path, -1, std::string_view(path).substr(folderLength)},
-             walk.readFacts ? cursor.batch.facts[cursor.fact++] : noFacts);
+             walk.request.readFacts ? cursor.batch.facts[cursor.fact++] : noFacts);
         path.resize(folderLength);
         break;
       }
@@ -399,16 +399,15 @@ struct Ending {
 };
 
 // The one-thread walk with the parallel walk's sink.
-void WalkOnOneThread(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
-                     bool recurse, bool readFacts, const ParallelFileSink& sink,
-                     const WalkStop* stop, const WalkErrorSink& onError) {
+void WalkOnOneThread(FolderSource& source, const WalkRequest& request,
+                     const ParallelFileSink& sink) {
   const FileFacts noFacts;
   SearchFolder(
-      source, baseFolder, masks, recurse,
+      source, request.baseFolder, request.masks, request.recurse,
       [&](const FoundFile& file) {
-        sink(file, readFacts ? source.FactsAt(file.folder, file.name) : noFacts);
+        sink(file, request.readFacts ? source.FactsAt(file.folder, file.name) : noFacts);
       },
-      stop, onError);
+      request.stop, request.onError);
 }
 
 }  // namespace
@@ -422,34 +421,28 @@ int ScaleWorkers(int workers, const char* setting) {
   return std::min(workers * perWorker, kMostWalkers);
 }
 
-void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
-                            const MaskList& masks, bool recurse, int workers, bool readFacts,
-                            const ParallelFileSink& sink, const WalkStop* stop,
-                            const WalkErrorSink& onError, const WalkLimits& limits) {
+void SearchFolderInParallel(FolderSource& source, const WalkRequest& request,
+                            const ParallelFileSink& sink, const WalkLimits& limits) {
   // Each worker and the joining thread must be able to hold a few folders open, and those
   // few take at most half the budget, so a deep subtree keeps room: under a low open-file
   // limit fewer workers walk.
   const int budget = source.OpenFolderBudget();
-  workers = std::min(workers, budget / (2 * kSmallestBudget) - 1);
+  const int workers = std::min(request.workers, budget / (2 * kSmallestBudget) - 1);
   if (workers <= 1) {
-    WalkOnOneThread(source, baseFolder, masks, recurse, readFacts, sink, stop, onError);
+    WalkOnOneThread(source, request, sink);
     return;
   }
   ParallelWalk walk{source,
-                    masks,
-                    recurse,
-                    readFacts,
-                    stop,
+                    request,
                     limits.waitingBytes,
                     SharedHandles(budget - (workers + 1) * kSmallestBudget),
                     {}};
   Pool& pool = walk.pool;
-  std::string basePath = NormaliseBaseFolder(baseFolder);
+  std::string basePath = NormaliseBaseFolder(request.baseFolder);
   const FolderHandle baseHandle = source.OpenBase(basePath);
   if (baseHandle < 0) {
-    if (onError && !(stop && stop->Requested())) {
-      const std::string shown = basePath.empty() ? "." : basePath;
-      onError(WalkError{WithoutTrailingSeparator(shown), ErrorOfHandle(baseHandle)});
+    if (request.onError && !walk.Stopped()) {
+      request.onError(WalkError{ErrorPath(basePath), ErrorOfHandle(baseHandle)});
     }
     return;
   }
@@ -470,10 +463,10 @@ void SearchFolderInParallel(FolderSource& source, std::string_view baseFolder,
       std::lock_guard lock(pool.mutex);
       pool.waiting.clear();
     }
-    WalkOnOneThread(source, baseFolder, masks, recurse, readFacts, sink, stop, onError);
+    WalkOnOneThread(source, request, sink);
     return;
   }
-  Join(walk, *base, sink, onError);
+  Join(walk, *base, sink);
   // The workers' error is read once they have ended.
   ending.Finish();
   if (pool.error) std::rethrow_exception(pool.error);

@@ -173,7 +173,8 @@ class Walker {
   std::unordered_map<FolderId, int, FolderIdHash> linkRoutes_;  // entries through link routes
 };
 
-// A folder's path as errors show it: without its trailing separator, unless it is a root.
-std::string_view WithoutTrailingSeparator(std::string_view path);
+// A folder's path as errors show it: without its trailing separator, unless it is a root;
+// "." for the empty path of the current directory.
+std::string_view ErrorPath(std::string_view path);
 
 }  // namespace quarn

@@ -56,21 +56,34 @@ FileFacts ReadFileFactsAt(int folderFd, const char* name) {
 
 namespace {
 
-// Facts of a file whose path is too long for one system call: its folders are opened one by
-// one, each relative to the one before.
-FileFacts ReadLongPathFacts(const std::string& path) {
-  int folder = open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+constexpr int kLookUpFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Opens the folder `folder` (a path ending in "/", or empty for the current directory) for
+// look-ups of names in it; a path too long for one system call is opened a folder at a time,
+// each relative to the one before. Negative when it can't be opened.
+int OpenFolderForLookUps(std::string_view folder) {
+  const std::string text(folder.empty() ? "." : folder);
+  const int fd = open(text.c_str(), kLookUpFlags);
+  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+  int at = open(text.starts_with('/') ? "/" : ".", kLookUpFlags);
   std::size_t start = 0;
-  for (std::size_t slash; folder >= 0 && (slash = path.find('/', start)) != std::string::npos;
+  for (std::size_t slash; at >= 0 && (slash = text.find('/', start)) != std::string::npos;
        start = slash + 1) {
     if (slash == start) continue;  // a leading or doubled "/"
-    const std::string name = path.substr(start, slash - start);
-    const int child = openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    close(folder);
-    folder = child;
+    const std::string name = text.substr(start, slash - start);
+    const int child = openat(at, name.c_str(), kLookUpFlags);
+    close(at);
+    at = child;
   }
+  return at;
+}
+
+// Facts of a file whose path is too long for one system call.
+FileFacts ReadLongPathFacts(const std::string& path) {
+  const std::size_t nameStart = path.rfind('/') + 1;  // npos + 1 == 0: no folder
+  const int folder = OpenFolderForLookUps(std::string_view(path).substr(0, nameStart));
   if (folder < 0) return FileFacts{};
-  const FileFacts facts = ReadFileFactsAt(folder, path.c_str() + start);
+  const FileFacts facts = ReadFileFactsAt(folder, path.c_str() + nameStart);
   close(folder);
   return facts;
 }
@@ -82,6 +95,22 @@ FileFacts PosixFileFacts::Read(std::string_view path) {
   const FileFacts facts = ReadFileFactsAt(AT_FDCWD, text.c_str());
   if (!facts.found && errno == ENAMETOOLONG) return ReadLongPathFacts(text);
   return facts;
+}
+
+void PosixFileFacts::ReadFolderRun(const PathList& paths, std::size_t first, std::size_t end,
+                                   FileFacts* facts) {
+  const int folder = OpenFolderForLookUps(paths.Folder(first));
+  if (folder < 0) {
+    // Gone or closed since the walk: each file reads as its path does now.
+    FileFactsSource::ReadFolderRun(paths, first, end, facts);
+    return;
+  }
+  std::string name;
+  for (std::size_t i = first; i < end; ++i) {
+    name.assign(paths.Name(i));
+    facts[i - first] = ReadFileFactsAt(folder, name.c_str());
+  }
+  close(folder);
 }
 
 }  // namespace quarn

@@ -7,10 +7,14 @@
 
 namespace quarn {
 
-// Reads file facts by path with statx (links followed); may be called from several threads.
+// Reads file facts by path (or by name in a folder opened once) with statx (links followed); may be
+// called from several threads.
 class PosixFileFacts : public FileFactsSource {
  public:
   FileFacts Read(std::string_view path) override;
+  // Opens the run's folder once and reads each name relative to it.
+  void ReadFolderRun(const PathList& paths, std::size_t first, std::size_t end,
+                     FileFacts* facts) override;
 };
 
 // The first and last year a file time can show: four digits, so that the texts sort in time

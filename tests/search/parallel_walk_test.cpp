@@ -36,15 +36,20 @@ Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFac
             const WalkStop* stop = nullptr, const std::function<void()>& afterFile = {},
             const WalkLimits& limits = {}) {
   Events events;
+  const WalkRequest request{
+      .baseFolder = "B",
+      .masks = masks,
+      .workers = workers,
+      .readFacts = readFacts,
+      .stop = stop,
+      .onError = [&](const WalkError& error) {
+        events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
+      }};
   SearchFolderInParallel(
-      source, "B", masks, true, workers, readFacts,
+      source, request,
       [&](const FoundFile& file, const FileFacts& facts) {
         events.push_back(std::string(file.path) + " " + std::to_string(facts.size));
         if (afterFile) afterFile();
-      },
-      stop,
-      [&](const WalkError& error) {
-        events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
       },
       limits);
   return events;
@@ -96,12 +101,17 @@ TEST(ParallelWalkTest, AMissingBaseIsReportedOnce) {
   for (int workers : {1, 2}) {
     TreeSource source(tree, 256);
     Events events;
+    const MaskList all;
     SearchFolderInParallel(
-        source, "elsewhere/", MaskList{}, true, workers, false,
-        [&](const FoundFile& file, const FileFacts&) { events.emplace_back(file.path); }, nullptr,
-        [&](const WalkError& error) {
-          events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
-        });
+        source,
+        {.baseFolder = "elsewhere/",
+         .masks = all,
+         .workers = workers,
+         .onError =
+             [&](const WalkError& error) {
+               events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
+             }},
+        [&](const FoundFile& file, const FileFacts&) { events.emplace_back(file.path); });
     EXPECT_EQ(events, Events{"! elsewhere 2"}) << workers;
   }
 }

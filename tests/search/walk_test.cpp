@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/collect_matching_files.h"
 #include "common/fake_tree_source.h"
 #include "search/platform.h"
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/collect_matching_files.h"
 #include "common/found_paths.h"
 #include "common/hostile_fixtures.h"
 #include "common/temp_folder.h"
@@ -49,7 +50,8 @@ struct FoundFilesWithFacts {
 FoundFilesWithFacts WalkWithFacts(const std::string& base, const char* masks = "") {
   const std::unique_ptr<FolderSource> source = MakeFolderSource();
   FoundFilesWithFacts found;
-  SearchFolderInParallel(*source, base, ParseMaskList(masks), true, 1, true,
+  const MaskList maskList = ParseMaskList(masks);
+  SearchFolderInParallel(*source, {.baseFolder = base, .masks = maskList, .readFacts = true},
                          [&](const FoundFile& file, const FileFacts& facts) {
                            found.paths.Add(FolderOf(file), file.name);
                            found.facts.push_back(facts);

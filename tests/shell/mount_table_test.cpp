@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/child_process.h"
+#include "common/collect_matching_files.h"
 #include "common/temp_folder.h"
 #include "search/walk.h"
 #include "shell/posix_folder_source.h"

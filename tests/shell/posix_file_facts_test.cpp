@@ -7,8 +7,10 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/temp_folder.h"
+#include "results/result_rows.h"
 #include "shell/posix_folder_source.h"
 
 namespace quarn {
@@ -149,6 +151,57 @@ TEST(PosixFileFactsTest, ReadAndFactsAtAgree) {
     }
   }
   source.Close(folder);
+}
+
+// What a refill shows of a file, as one text.
+std::string Shown(const FileFacts& f) {
+  return std::to_string(f.found) + std::to_string(f.readOnly) + std::to_string(f.special) + " " +
+         std::to_string(f.size) + " " + (f.timeOk ? Text(f.modified) : "no time");
+}
+
+TEST(PosixFileFactsTest, ReadingRunsAtTheirFolderGivesWhatEachPathGives) {
+  TempFolder temp;
+  temp.File("plain.txt", "hello");
+  temp.File("locked.txt", "abc");
+  chmod((temp / "locked.txt").c_str(), 0444);
+  ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0644), 0);
+  temp.Folder("folder");
+  temp.Link("plain.txt", "link.txt");
+  temp.Link("missing", "dangling");
+  temp.Folder("sub");
+  temp.File("sub/a", "1");
+  temp.File("sub/b", "22");
+  temp.Folder("gone");
+  temp.File("gone/x", "333");
+  temp.Folder("closed");
+  temp.File("closed/y", "4444");
+  temp.Folder("linked");
+  temp.File("linked/z", "55555");
+  temp.Link("linked", "via-link");
+
+  PathList paths;
+  for (const char* name :
+       {"plain.txt", "locked.txt", "pipe", "folder", "link.txt", "dangling", "missing", "sub/a",
+        "sub/b", "sub/missing", "gone/x", "closed/y", "via-link/z", "plain.txt/x", "plain.txt"}) {
+    paths.Add(temp / name);
+  }
+  // The tree changes after the walk: a folder goes, another shuts its door.
+  ASSERT_EQ(unlink((temp / "gone/x").c_str()), 0);
+  ASSERT_EQ(rmdir((temp / "gone").c_str()), 0);
+  chmod((temp / "closed").c_str(), 0);
+  PosixFileFacts byPath;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    expected.push_back(Shown(byPath.Read(paths.Path(i))));
+  ASSERT_EQ(expected[7].substr(0, 6), "100 1 ") << "sub/a was not read";
+
+  for (int threads : {1, 3}) {
+    std::vector<std::string> shown;
+    for (const FileFacts& facts : ReadAllFacts(paths, byPath, threads))
+      shown.push_back(Shown(facts));
+    EXPECT_EQ(shown, expected) << threads << " threads";
+  }
+  chmod((temp / "closed").c_str(), 0755);
 }
 
 TEST(PosixFileFactsTest, ModificationTimeIsTheFilesLocalTime) {

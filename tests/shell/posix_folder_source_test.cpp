@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/child_process.h"
+#include "common/collect_matching_files.h"
 #include "common/found_paths.h"
 #include "common/temp_folder.h"
 #include "search/walk.h"
@@ -251,8 +252,9 @@ TEST_F(PosixWalkTest, ParallelWalkGivesTheOneThreadWalksFilesAndFacts) {
   for (int workers : {2, 4}) {
     PosixFolderSource source;
     std::vector<std::string> found;
+    const MaskList all;
     SearchFolderInParallel(
-        source, temp_.Path(), MaskList{}, true, workers, true,
+        source, {.baseFolder = temp_.Path(), .masks = all, .workers = workers, .readFacts = true},
         [&](const FoundFile& file, const FileFacts& facts) {
           found.push_back(std::string(file.path) + " " + std::to_string(facts.size));
         });
@@ -291,6 +293,13 @@ TEST_F(PosixWalkTest, PathsLongerThanPathMaxAreWalked) {
   // The result rows read the facts again by the full path.
   EXPECT_TRUE(PosixFileFacts().Read(expected).found);
   EXPECT_FALSE(PosixFileFacts().Read(expected + "-missing").found);
+  PathList run;
+  run.Add(expected);
+  run.Add(expected + "-missing");
+  FileFacts runFacts[2];
+  PosixFileFacts().ReadFolderRun(run, 0, 2, runFacts);
+  EXPECT_TRUE(runFacts[0].found);
+  EXPECT_FALSE(runFacts[1].found);
 }
 
 TEST(PosixFolderSourceTest, ListingsRestartAndNest) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/collect_matching_files.h"
 #include "results/row_texts.h"
 #include "search/walk.h"
 #include "shell/folder_error_text.h"
