@@ -362,7 +362,9 @@ TEST_F(ScrolledTableTest, OnlyACellWhoseTextIsCutShowsItWholeAsATooltip) {
     QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &help);
     EXPECT_EQ(QToolTip::isVisible(), !c.tooltip.isEmpty());
-    if (!c.tooltip.isEmpty()) EXPECT_EQ(QToolTip::text(), c.tooltip);
+    if (!c.tooltip.isEmpty()) {
+      EXPECT_EQ(QToolTip::text(), c.tooltip);
+    }
   }
   QToolTip::hideText();
 }
