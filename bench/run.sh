@@ -84,8 +84,11 @@ bench walk_jpg \
   "$(quote fdfind -u -t f -g -i '*.jpg' "$tree")" \
   "$(quote find "$tree" -iname '*.jpg' -type f)"
 
+# quarn-find also with 2 and 4 walkers a CPU (QUARN_WALKERS_PER_CPU), as in the cold group.
 bench walk_all \
   "$(quote "$qf" "$tree")" "${one_all[@]}" \
+  "$(quote env QUARN_WALKERS_PER_CPU=2 "$qf" "$tree")" \
+  "$(quote env QUARN_WALKERS_PER_CPU=4 "$qf" "$tree")" \
   "$(quote bfs "$tree" -type f)" \
   "$(quote bfs -L "$tree" -type f)" \
   "$(quote fdfind -u -t f . "$tree")" \
@@ -93,8 +96,17 @@ bench walk_all \
 
 bench rows \
   "$(quote "$qf" --rows "$tree")" "${one_rows[@]}" \
+  "$(quote env QUARN_WALKERS_PER_CPU=4 "$qf" --rows "$tree")" \
   "$(quote bfs "$tree" -type f -printf "$printf_format")" \
   "$(quote find "$tree" -type f -printf "$printf_format")"
+
+# One CPU allowed (taskset): the default worker count, taken from the CPUs the process may
+# use, must cost no more than 5 % over -j 1.
+if command -v taskset >/dev/null; then
+  bench one_cpu \
+    "$(quote taskset -c 0 "$qf" "$tree")" "$(quote taskset -c 0 "$qf" -j 1 "$tree")" \
+    "$(quote taskset -c 0 "$qf" --rows "$tree")" "$(quote taskset -c 0 "$qf" -j 1 --rows "$tree")"
+fi
 
 # The cold group: caches dropped before every run (root only), so the disk's latency, not the
 # cores, is the limit; quarn-find also with 2 and 4 walkers a core (QUARN_WALKERS_PER_CPU).
@@ -148,8 +160,12 @@ def label(command):
     words = command.replace("'", "").split()
     if baseline and words[0] == baseline:
         return "baseline " + os.path.basename(words[0])
+    setting = ""
+    if words[0] == "env":  # env NAME=VALUE command...
+        setting, words = " " + words[1], words[2:]
     tool = os.path.basename(words[0])
-    return tool + ("".join(" " + w for w in words[1:] if w.startswith("-") and w != "-type"))
+    flags = "".join(" " + w for w in words[1:] if w.startswith("-") and w != "-type")
+    return tool + flags + setting
 
 targets = {  # group: [(reference label, largest allowed ratio)]
     "walk_jpg": [("bfs -iname", 0.5), ("fdfind -u -t -g -i", 0.75), ("find -iname", 0.4)],
@@ -177,6 +193,14 @@ for group in ("walk_jpg", "walk_all", "rows"):
         ratio = one_core[0] / by_label["baseline quarn-find"]
         verdict = "met" if ratio <= 1.05 else "MISSED"
         print(f"  target quarn-find -j 1 <= 1.05x baseline: {ratio:.2f}x {verdict}")
+
+one_cpu = os.path.join(out, "one_cpu.json")
+if os.path.exists(one_cpu):
+    r = [x["median"] for x in json.load(open(one_cpu))["results"]]
+    print("\none CPU (taskset -c 0), default against -j 1 (target at most 1.05x):")
+    for what, default, single in (("T", r[0], r[1]), ("--rows T", r[2], r[3])):
+        verdict = "met" if default <= 1.05 * single else "MISSED"
+        print(f"  {what:<10} {default:.3f} s against {single:.3f} s: {default / single:.2f}x {verdict}")
 
 print("\nPeak RSS: quarn-find T %s KiB, quarn-find --rows T %s KiB" % (rss_walk, rss_rows))
 

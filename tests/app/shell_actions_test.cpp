@@ -228,13 +228,16 @@ TEST_F(ShellActionsTest, AFailingOpenerIsShownWithTheTargetAndTheReason) {
     MakeFile(bin / "xdg-open", "#!/bin/sh\nexit " + std::to_string(c.status) + "\n");
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     SetCurrentRow(RowOf(kNames[0]));
+    // Each notice is waited for; where none may come, a short while for one that should not.
+    const auto notices = [&](std::size_t count) {
+      if (c.notices.empty()) return true;
+      return QTest::qWaitFor([&] { return boxes_.notices.size() >= count; }, 10000);
+    };
     form.Button6->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.notices.size() >= 1; }, 10000) ||
-                c.notices.empty());
+    EXPECT_TRUE(notices(1));
     form.BitBtn15->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.notices.size() >= 2; }, 10000) ||
-                c.notices.empty());
-    if (c.notices.empty()) QTest::qWait(300);  // time enough for a notice that should not come
+    EXPECT_TRUE(notices(2));
+    if (c.notices.empty()) QTest::qWait(300);
     EXPECT_EQ(boxes_.notices, c.notices);
   }
   EXPECT_TRUE(boxes_.messages.empty());
