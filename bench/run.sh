@@ -67,10 +67,15 @@ bench() {
 }
 
 baseline="${QUARN_BENCH_BASELINE:-}"
+# A baseline that takes -j is held to one walker too; one from before -j walks on one anyway.
+baseline_one_core=()
+if [ -n "$baseline" ] && "$baseline" -j 1 --help >/dev/null 2>&1; then
+  baseline_one_core=(-j 1)
+fi
 # quarn-find on one core (-j 1), and the baseline's figures when one is given.
 one_core() {
   printf '%s\n' "$(quote "$qf" -j 1 "$@")"
-  [ -z "$baseline" ] || printf '%s\n' "$(quote "$baseline" "$@")"
+  [ -z "$baseline" ] || printf '%s\n' "$(quote "$baseline" "${baseline_one_core[@]}" "$@")"
 }
 
 printf_format='%p %s %T@ %m\n'
