@@ -1,6 +1,6 @@
 // Prints an order of COUNT rows that McIlroy's adversary makes as costly as it can for the
 // column sort: line i is the rank (0 to COUNT - 1) of row i's text. With "plain" the order is
-// made against the quicksort without its depth guard (the order that made it quadratic).
+// made against the quicksort without its comparison budget (the order that made it quadratic).
 // Usage: quarn-adversarial-order COUNT [plain]
 #include "common/adversarial_order.h"
 

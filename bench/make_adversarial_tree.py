@@ -23,7 +23,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--order-tool", help="quarn-adversarial-order (not needed with --ordinary)")
     parser.add_argument("--plain", action="store_true",
-                        help="the order against the quicksort without its depth guard")
+                        help="the order against the quicksort without its comparison budget")
     parser.add_argument("--ordinary", action="store_true", help="shuffled times instead")
     args = parser.parse_args()
     if os.path.exists(args.out):

@@ -224,7 +224,7 @@ EOF
 # The sort's worst case: 100,000 files whose times stand in an order McIlroy's adversary made
 # against the column sort, sorted by "Modified" descending, against the same files with
 # shuffled times (target: at most 3x). QUARN_ADVERSARY=plain makes the order against the
-# quicksort without its depth guard instead. The folders are built once, next to the tree.
+# quicksort without its comparison budget instead. The folders are built once, next to the tree.
 order_tool="$(dirname "$qf")/../../quarn-adversarial-order"
 if [ -x "$order_tool" ]; then
   adversary="${QUARN_ADVERSARY:-guarded}"
