@@ -192,10 +192,10 @@ for group in ("walk_jpg", "walk_all", "rows"):
         ratio = qf_median / ref
         verdict = "met" if ratio <= limit else "MISSED"
         print(f"  target quarn-find <= {limit}x {prefix}: {ratio:.2f}x {verdict}")
-    by_label = dict(medians[1:])
+    base = next((m for n, m in medians[1:] if n.startswith("baseline ")), None)
     one_core = [m for n, m in medians[1:] if n.startswith("quarn-find -j")]
-    if "baseline quarn-find" in by_label and one_core:
-        ratio = one_core[0] / by_label["baseline quarn-find"]
+    if base and one_core:
+        ratio = one_core[0] / base
         verdict = "met" if ratio <= 1.05 else "MISSED"
         print(f"  target quarn-find -j 1 <= 1.05x baseline: {ratio:.2f}x {verdict}")
 
