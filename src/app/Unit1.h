@@ -224,8 +224,8 @@ class TForm1 : public QWidget {
  private:
   std::shared_ptr<SearchRun> searchRun_;  // the search under way, if any
 
-  // The walk of `job` has ended (a queued call from its thread): shows its result.
-  void FinishSearch(const std::shared_ptr<SearchJob>& job);
+  // A queued call from the walk's thread: shows the run's result once its walk is done.
+  Q_INVOKABLE void FinishSearch();
   // Leaves the run without showing anything: the window closes or goes.
   void AbandonSearch();
 

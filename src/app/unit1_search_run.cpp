@@ -247,11 +247,9 @@ void TForm1::BitBtn1Click() {
   const auto walkAndTell = [job] {
     job->Run();
     std::lock_guard lock(job->windowMutex);
-    if (job->window) {
-      QMetaObject::invokeMethod(
-          job->window, [window = job->window, job] { window->FinishSearch(job); },
-          Qt::QueuedConnection);
-    }
+    // The call carries nothing made on this thread: the window takes the result through
+    // `done` and the join, which every thread checker sees, not through Qt's event queue.
+    if (job->window) QMetaObject::invokeMethod(job->window, "FinishSearch", Qt::QueuedConnection);
   };
   try {
     run->walk = std::thread(walkAndTell);
@@ -261,12 +259,15 @@ void TForm1::BitBtn1Click() {
   }
 }
 
-void TForm1::FinishSearch(const std::shared_ptr<SearchJob>& job) {
-  if (!searchRun_ || searchRun_->job != job) return;  // a run left behind
+void TForm1::FinishSearch() {
+  // A call left from an abandoned run finds no run, or one whose walk is still going; a run
+  // finished by such a call drops its own call the same way.
+  if (!searchRun_ || !searchRun_->job->done.load(std::memory_order_acquire)) return;
   const std::shared_ptr<SearchRun> run = std::move(searchRun_);
   qApp->removeEventFilter(run->guard.get());
   run->countTimer.stop();
   if (run->walk.joinable()) run->walk.join();
+  SearchJob* const job = run->job.get();
   const QString savedCaption = run->savedCaption;
   if (job->error) {
     // The table was emptied for the search: FoundFiles goes too, so that the two agree and

@@ -124,6 +124,25 @@ TEST_F(SearchThreadTest, InputDuringARunIsDroppedNotQueued) {
   EXPECT_EQ(FoundFiles.size(), 60u);  // the walk ran to its end
 }
 
+// The end-of-walk call names no run: one that arrives while a walk goes on (left from an
+// abandoned run) must neither end the run nor wait for its walk.
+TEST_F(SearchThreadTest, AnEndOfWalkCallDuringAWalkChangesNothing) {
+  tree_->folders = 30;
+  tree_->held = true;
+  TForm1& form = Open();
+  bool stillRunning = false;
+  SearchSlowTree(
+      form, [&] { return tree_->listings.load() > 0; },
+      [&] {
+        EXPECT_TRUE(QMetaObject::invokeMethod(&form, "FinishSearch", Qt::DirectConnection));
+        stillRunning = form.SearchRunning() && form.windowTitle() == "Searching...";
+        tree_->held = false;
+      });
+  EXPECT_TRUE(stillRunning);
+  EXPECT_EQ(FoundFiles.size(), 30u);
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 30);
+}
+
 TEST_F(SearchThreadTest, StartReturnsAtOnceAndTheRunEndsWithoutANestedLoop) {
   tree_->folders = 40;
   TForm1& form = Open();
