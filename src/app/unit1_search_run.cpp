@@ -248,7 +248,8 @@ void TForm1::BitBtn1Click() {
     job->Run();
     std::lock_guard lock(job->windowMutex);
     // The call carries nothing made on this thread: the window takes the result through
-    // `done` and the join, which every thread checker sees, not through Qt's event queue.
+    // `done` and the join, not through Qt's event queue, whose locking ThreadSanitizer cannot
+    // see in a Qt built without it.
     if (job->window) QMetaObject::invokeMethod(job->window, "FinishSearch", Qt::QueuedConnection);
   };
   try {
