@@ -468,6 +468,7 @@ void TForm1::FormResize() {
   BitBtn15->move(BitBtn15->x(), Button3->y());
   Button1->move(w - Button1->width() - 5, Button1->y());
   StringGrid1->resize(StringGrid1->width(), h - 220);
+  ShowDriveButtonsThatFit();
 }
 
 }  // namespace quarn

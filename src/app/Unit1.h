@@ -63,6 +63,8 @@ int CountLogicalDrives();
 void ApplyInputText(int mode, const QString& text);
 // Builds one button per volume in the row after "Drives:"; called once at start.
 void CreateDriveButtons();
+// Shows the volume buttons that fit in the window's width and hides the others; on every resize.
+void ShowDriveButtonsThatFit();
 // Enables the filter controls from the "Use filter" and "Size" boxes.
 void UpdateFilterControls();
 // Rebuilds the result table from FoundFiles: every file, or the ones the filter accepts.

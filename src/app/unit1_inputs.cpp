@@ -10,6 +10,7 @@
 
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
+#include "app/unit1_internal.h"
 #include "search/walk.h"
 #include "shell/user_folders.h"
 
@@ -55,10 +56,7 @@ void CreateDriveButtons() {
   const std::vector<std::string> volumes = VolumeSource();
   DriveButtons.assign(volumes.size(), nullptr);
   const QRect anchor = form.BitBtn13->geometry();
-  // The row never wraps: a button that would reach "X" and every one after it stay hidden.
-  const int rowEnd = form.Button2->x();
   int left = anchor.x() + anchor.width() + 1 + form.Label10->width() + 1;
-  bool rowFull = false;
   for (std::size_t k = 0; k < volumes.size(); ++k) {
     const QString path = QString::fromStdString(volumes[k]);
     auto* button = new QPushButton(PlainCaption(path), &form);
@@ -66,11 +64,22 @@ void CreateDriveButtons() {
     const int width = std::max(kDriveButtonMinWidth,
                                button->fontMetrics().horizontalAdvance(path) + kDriveButtonPadding);
     button->setGeometry(left, anchor.y(), width, anchor.height());
-    rowFull = rowFull || left + width > rowEnd;
-    button->setVisible(!rowFull);
     QObject::connect(button, &QPushButton::clicked, &form, [&form, path] { form.OnClickB(path); });
     DriveButtons[k] = button;
     left += width + 1;
+  }
+  ShowDriveButtonsThatFit();
+}
+
+void ShowDriveButtonsThatFit() {
+  // The row never wraps and nothing else stands on it: it reaches as far as the window, less
+  // the margin the controls above the grid keep; a button that would pass that and every one
+  // after it stay hidden.
+  const int rowEnd = Form1->width() - kWindowRightMargin;
+  bool rowFull = false;
+  for (QPushButton* button : DriveButtons) {
+    rowFull = rowFull || button->x() + button->width() > rowEnd;
+    button->setVisible(!rowFull);
   }
 }
 

@@ -15,6 +15,10 @@ namespace quarn {
 // tells it after every fill of that list.
 extern SearchOutcome FoundFilesOutcome;
 
+// The room the controls above the grid leave at the window's right edge (the design's:
+// "Start search" ends at 776 in a window 783 wide).
+constexpr int kWindowRightMargin = 7;
+
 // Makes a label as wide as its text.
 void FitLabelToText(QLabel* label);
 

@@ -16,13 +16,11 @@
 
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
+#include "app/unit1_internal.h"
 
 namespace quarn {
 namespace {
 
-// Space between the rightmost control above the grid and the window's right edge (the
-// design's: "Start search" ends at 776 in a window 783 wide).
-constexpr int kRightMargin = 7;
 // Table rows the grid keeps in view at the smallest window size.
 constexpr int kLeastGridRows = 3;
 
@@ -70,9 +68,12 @@ void TForm1::InstallKeyboard() {
 QSize TForm1::MinimumWindowSize() {
   // The controls above the grid keep their design places: the window must be as wide as the
   // rightmost of them reaches, plus the design's margin.
+  // The volume buttons' row reaches only as far as the window does (ShowDriveButtonsThatFit).
   int right = 0;
   for (const QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (control->isHidden() || control->y() + control->height() > StringGrid1->y()) continue;
+    if (std::find(DriveButtons.begin(), DriveButtons.end(), control) != DriveButtons.end())
+      continue;
     right = std::max(right, control->x() + control->width());
   }
   // The grid and the bottom row follow the window's height (FormResize): what the resize
@@ -83,7 +84,7 @@ QSize TForm1::MinimumWindowSize() {
                               StringGrid1->horizontalHeader()->height() +
                               kLeastGridRows * StringGrid1->verticalHeader()->defaultSectionSize() +
                               StringGrid1->horizontalScrollBar()->sizeHint().height();
-  return QSize(right + kRightMargin, StringGrid1->y() + leastGridHeight + belowGrid);
+  return QSize(right + kWindowRightMargin, StringGrid1->y() + leastGridHeight + belowGrid);
 }
 
 QString TForm1::StartFolderFromArguments(const QStringList& arguments) {

@@ -112,23 +112,38 @@ TEST_F(MainWindowTest, VolumeButtonsFollowDrivesLabelAndSetTheBaseFolder) {
   EXPECT_EQ(DriveButtons[0]->width(), 39);
 }
 
-TEST_F(MainWindowTest, VolumeRowIsClippedBeforeTheClearButtonNeverWrapped) {
+TEST_F(MainWindowTest, VolumeRowShowsEveryButtonThatFitsInTheWindowNeverWrapped) {
+  // Short captions: every button has the design width 39, so eleven fit at the design size
+  // (317 + 40 * 10 + 39 = 756, the next would end at 796, past 783 - 7).
   volumes_ = {"/"};
-  for (int i = 0; i < 12; ++i) volumes_.push_back("/media/volume" + std::to_string(i));
+  for (int i = 0; i < 19; ++i) volumes_.push_back("/m" + std::to_string(i));
   TForm1& form = Open();
   ASSERT_EQ(DriveButtons.size(), volumes_.size());
-  bool hiddenSeen = false;
-  for (QPushButton* button : DriveButtons) {
-    EXPECT_EQ(button->y(), 32);
-    if (button->isVisible()) {
-      EXPECT_FALSE(hiddenSeen) << "a button shown after a hidden one";
-      EXPECT_LE(button->geometry().right(), form.Button2->x() - 1);
-    } else {
-      hiddenSeen = true;
+  // The buttons shown are the first ones, up to the last whose right edge keeps the window's
+  // right margin of 7; none wraps to another row.
+  const auto expectRowFits = [&](int windowWidth, std::size_t shown) {
+    form.resize(windowWidth, 536);
+    ASSERT_EQ(form.width(), windowWidth);
+    for (std::size_t k = 0; k < DriveButtons.size(); ++k) {
+      const QPushButton* button = DriveButtons[k];
+      EXPECT_EQ(button->y(), 32) << k;
+      EXPECT_EQ(button->isVisible(), k < shown) << "button " << k << " at width " << windowWidth;
+      if (k < shown) {
+        EXPECT_LE(button->x() + button->width(), windowWidth - 7) << k;
+      } else if (k == shown) {
+        EXPECT_GT(button->x() + button->width(), windowWidth - 7) << k;
+      }
     }
-  }
-  EXPECT_TRUE(hiddenSeen);
-  EXPECT_TRUE(DriveButtons[0]->isVisible());
+  };
+  for (const QPushButton* button : DriveButtons) ASSERT_EQ(button->width(), 39);
+  expectRowFits(783, 11);
+  EXPECT_TRUE(DriveButtons[7]->isVisible()) << "the eighth button fits in the design width";
+  expectRowFits(1100, 19);
+  expectRowFits(1200, 20);
+  // Narrowed again, the buttons past the window's edge go again.
+  expectRowFits(783, 11);
+  // The row does not decide the window's least width: that stays the design's.
+  EXPECT_EQ(form.minimumWidth(), 783);
 }
 
 }  // namespace
