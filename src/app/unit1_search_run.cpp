@@ -22,6 +22,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 
@@ -58,7 +59,7 @@ struct SearchJob {
   MaskList masks;
   bool recurse = true;
   int workers = 1;
-  WalkStop stop;
+  std::stop_source stop;
   std::atomic<std::size_t> found{0};
   std::atomic<bool> done{false};
   LocaleSeparators separators;  // the rows' texts view these
@@ -77,10 +78,10 @@ struct SearchJob {
           .masks = masks,
           .recurse = recurse,
           .workers = workers,
-          .stop = &stop,
+          .stop = stop.get_token(),
           .onError = [this](const WalkError& missed) { outcome.Add(missed); }};
       CollectResultRows(*folders, request, &paths, *rows, &found);
-      if (stop.Requested()) outcome.SetStopped();
+      if (stop.stop_requested()) outcome.SetStopped();
     } catch (...) {
       error = std::current_exception();
     }
@@ -112,7 +113,7 @@ class SearchInputGuard : public QObject {
     }
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      job_.stop.Stop();
+      job_.stop.request_stop();
     }
     return true;
   }
@@ -159,7 +160,7 @@ bool TForm1::SearchRunning() const {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (searchRun_) {
     SearchJob& job = *searchRun_->job;
-    job.stop.Stop();
+    job.stop.request_stop();
     const auto deadline = std::chrono::steady_clock::now() + kCloseWait;
     while (!job.done.load(std::memory_order_acquire) &&
            std::chrono::steady_clock::now() < deadline) {
@@ -175,7 +176,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::AbandonSearch() {
   if (!searchRun_) return;
   const std::shared_ptr<SearchRun> run = std::move(searchRun_);
-  run->job->stop.Stop();
+  run->job->stop.request_stop();
   {
     std::lock_guard lock(run->job->windowMutex);
     run->job->window = nullptr;

@@ -33,7 +33,7 @@ struct Request {
   std::vector<std::string> sizeTexts;
   int sortColumn = 0;  // 0: no --sort
   bool descending = false;
-  int threads = DefaultThreads();  // walk workers
+  int threads = 0;  // walk workers; 0: DefaultThreads(), read when the walk starts
 };
 
 // Why the arguments cannot be used, as in "unknown option '-x'".

@@ -35,7 +35,8 @@ namespace quarn {
 namespace {
 
 constexpr int kExitOk = 0;
-constexpr int kExitBaseUnusable = 1;
+// A folder the walk could not open or read, the base included (which would otherwise give no
+// output at all, like a search that found nothing).
 constexpr int kExitWalkError = 1;
 constexpr int kExitUsage = 2;
 
@@ -87,15 +88,13 @@ void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
   const RowFilter filter = OptionsFilter(request);
   WalkRequest walk = WalkOf(request, masks, source);
   walk.readFacts = request.filtered;
-  SearchFolderInParallel(
-      *source.folders, walk, [&](const FoundFile& found, const FileFacts& facts) {
-        if (filter &&
-            !IfRowAccepted(found.name, facts, separators, filter, [](const RowFacts&) {})) {
-          return;
-        }
-        out.Append(found.path);
-        out.EndRecord(request.terminator);
-      });
+  SearchFolder(*source.folders, walk, [&](const FoundFile& found, const FileFacts& facts) {
+    if (filter && !IfRowAccepted(found.name, facts, separators, filter, [](const RowFacts&) {})) {
+      return;
+    }
+    out.Append(found.path);
+    out.EndRecord(request.terminator);
+  });
 }
 
 // Prints the eight cell texts of every found file's row (that passes the filter),
@@ -107,16 +106,15 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
   int rowNumber = 0;
   WalkRequest walk = WalkOf(request, masks, source);
   walk.readFacts = true;
-  SearchFolderInParallel(
-      *source.folders, walk, [&](const FoundFile& found, const FileFacts& facts) {
-        IfRowAccepted(found.name, facts, separators, filter, [&](const RowFacts& rowFacts) {
-          const auto cells =
-              MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
-          PrintRow(out, request.terminator, [&](int column) -> std::string_view {
-            return cells[static_cast<std::size_t>(column)];
-          });
-        });
+  SearchFolder(*source.folders, walk, [&](const FoundFile& found, const FileFacts& facts) {
+    IfRowAccepted(found.name, facts, separators, filter, [&](const RowFacts& rowFacts) {
+      const auto cells =
+          MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
+      PrintRow(out, request.terminator, [&](int column) -> std::string_view {
+        return cells[static_cast<std::size_t>(column)];
       });
+    });
+  });
 }
 
 // Collects every found file (that passes the filter) into a result table, aligns the size
@@ -148,16 +146,6 @@ void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
   }
 }
 
-// Opens the base folder as the walk will (the same listing, the same path) and closes it
-// again. Returns 0 when it can be listed, else the error (errno's numbering) that says why not.
-FolderError CheckBaseFolder(const std::string& baseFolder) {
-  const std::unique_ptr<FolderSource> folders = MakeFolderSource();
-  const FolderHandle handle = folders->OpenBase(NormaliseBaseFolder(baseFolder));
-  if (handle < 0) return ErrorOfHandle(handle);
-  folders->Close(handle);
-  return 0;
-}
-
 }  // namespace
 
 int RunQuarnFind(const std::vector<std::string_view>& arguments) {
@@ -167,7 +155,6 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
     return kExitUsage;
   }
   Request& request = std::get<Request>(parsed);
-  request.threads = ScaleWorkers(request.threads, std::getenv("QUARN_WALKERS_PER_CPU"));
   if (request.action == CommandAction::kHelp) {
     WriteAll(StandardStream::kOutput, HelpText());
     return kExitOk;
@@ -200,14 +187,9 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
     }
   }
 
-  // A base folder that cannot be listed would give no output at all, like a search that found
-  // nothing; say why instead.
-  if (const int error = CheckBaseFolder(request.baseFolder); error != 0) {
-    const std::string shown = request.baseFolder.empty() ? "." : request.baseFolder;
-    WriteMessage("quarn-find: " + shown + ": " + FolderErrorText(error) + "\n");
-    return kExitBaseUnusable;
-  }
-
+  // The CPUs are counted once, as the walk starts.
+  if (request.threads == 0) request.threads = DefaultThreads();
+  request.threads = ScaleWorkers(request.threads, std::getenv("QUARN_WALKERS_PER_CPU"));
   Sources source;
   OutputBuffer out(StandardStream::kOutput);
   if (request.sortColumn != 0) {

@@ -99,7 +99,7 @@ void CollectResultRows(FolderSource& source, const WalkRequest& request, PathLis
   std::size_t found = 0;
   WalkRequest withFacts = request;
   withFacts.readFacts = true;
-  SearchFolderInParallel(source, withFacts, [&](const FoundFile& file, const FileFacts& facts) {
+  SearchFolder(source, withFacts, [&](const FoundFile& file, const FileFacts& facts) {
     if (paths) paths->Add(FolderOf(file), file.name);
     rows.Add(FolderOf(file), file.name, facts);
     if (foundCount) foundCount->store(++found, std::memory_order_relaxed);

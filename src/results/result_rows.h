@@ -87,7 +87,7 @@ int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsO
 std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource& source,
                                     int threads);
 
-// Runs `request` (SearchFolderInParallel, facts read at each file's open folder) and adds each
+// Runs `request` (SearchFolder, facts read at each file's open folder) and adds each
 // found file's row to `rows` and (when `paths` is set) its path to `paths` as the walk reaches
 // it (on the calling thread, while the workers walk on). With `found` set, the number of files
 // found so far is counted there (for another thread to show); a stop keeps what was found.

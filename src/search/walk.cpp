@@ -30,21 +30,6 @@ bool IsSkippedName(std::string_view name) {
   return name.empty() || name == "." || name == "..";
 }
 
-// The one-thread walk's output: the caller's sink and error sink.
-class SinkOutput final : public WalkOutput {
- public:
-  SinkOutput(const std::function<void(const FoundFile&)>& sink, const WalkErrorSink& onError)
-      : sink_(sink), onError_(onError) {}
-  void File(const FoundFile& file) override { sink_(file); }
-  void Error(const WalkError& error) override {
-    if (onError_) onError_(error);
-  }
-
- private:
-  const std::function<void(const FoundFile&)>& sink_;
-  const WalkErrorSink& onError_;
-};
-
 }  // namespace
 
 std::string_view ErrorPath(std::string_view path) {
@@ -61,7 +46,6 @@ Walker::Walker(const WalkerSetup& setup)
       recurse_(setup.recurse),
       output_(setup.output),
       stop_(setup.stop),
-      halt_(setup.halt),
       budget_(std::max(setup.budget, kSmallestBudget)),
       shared_(setup.shared) {
   // Built once so that listing a folder allocates nothing for the visitor.
@@ -322,7 +306,7 @@ bool Walker::OnCurrentPath(const FolderId& target) {
 }
 
 bool Walker::Stopped() const {
-  return (stop_ && stop_->Requested()) || (halt_ && halt_->Requested());
+  return stop_.stop_requested();
 }
 
 void Walker::Visit(const FolderEntry& entry) {
@@ -354,15 +338,6 @@ std::string NormaliseBaseFolder(std::string_view baseFolder) {
     folder.push_back(kPathSeparator);
   }
   return folder;
-}
-
-void SearchFolder(FolderSource& source, std::string_view baseFolder, const MaskList& masks,
-                  bool recurse, const std::function<void(const FoundFile&)>& sink,
-                  const WalkStop* stop, const WalkErrorSink& onError) {
-  SinkOutput output(sink, onError);
-  Walker walker(WalkerSetup{source, masks, recurse, output, stop, nullptr,
-                            source.OpenFolderBudget(), nullptr});
-  walker.Run(baseFolder);
 }
 
 }  // namespace quarn

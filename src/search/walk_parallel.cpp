@@ -20,12 +20,12 @@
 // worker be paused while the task being joined still waits for a worker, the joining thread
 // walks that task itself, so the join never waits on a paused worker.
 //
-// Endings: workers stop when no task is left and none is being walked, on the caller's stop,
-// or when the walk halts (the join ended, a worker threw). Handles: a task's folder is opened
-// by the worker that splits it off and closed by the worker that walks it (or by the joining
-// thread when it walks the task itself, or at the end when it was never walked); the base is
-// opened and closed by the calling thread and stays open for the links; every other folder is
-// opened and closed by the walker that enters it.
+// Endings: workers stop when no task is left and none is being walked, or when the walk halts
+// (the caller's stop, the join ended, a worker threw). Every wait wakes on the halt. Handles: a
+// task's folder is opened by the worker that splits it off and closed by the worker that walks it
+// (or by the joining thread when it walks the task itself, or at the end when it was never walked);
+// the base is opened and closed by the calling thread and stays open for the links; every other
+// folder is opened and closed by the walker that enters it.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -33,6 +33,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -49,30 +50,39 @@ namespace {
 // long folder).
 constexpr auto kFlushEvery = std::chrono::milliseconds(10);
 
-// How often a waiting thread looks at the caller's stop (and the joining thread at paused
-// workers).
-constexpr auto kStopPoll = std::chrono::milliseconds(5);
-
 // Batches the task being joined may be ahead of the join.
 constexpr int kHeadBatchesAhead = 8;
 
 // What the workers and the joining thread share.
 struct Pool {
   std::mutex mutex;
-  std::condition_variable wake;  // a task waits, or the walk ends
-  std::condition_variable room;  // records were read, or the task being joined changed
+  std::condition_variable_any wake;  // a task waits, or the walk ends
+  std::condition_variable_any room;  // records were read, or the task being joined changed
   std::deque<Task*> waiting;
   std::vector<std::unique_ptr<Task>> all;  // every task, alive until the walk ends
-  int busy = 0;                            // workers walking a task
-  int idle = 0;                            // workers waiting for one
-  std::atomic<int> paused{0};              // busy workers waiting for room
-  std::atomic<bool> hungry{false};         // a worker waits and no task does
-  std::atomic<Task*> head{nullptr};        // the task being joined
+  // Changed under the mutex; read without it by the join while it waits for a task.
+  std::atomic<int> busy{0};  // workers walking a task
+  std::atomic<int> idle{0};  // workers waiting for one
+  // Busy workers waiting for room. This count and the figures they wait on (waitingBytes, head,
+  // Task::queued) are sequentially consistent: a pausing worker counts itself before it looks,
+  // the join changes a figure before it looks for paused workers, so one sees the other.
+  std::atomic<int> paused{0};
+  std::atomic<bool> hungry{false};   // a worker waits and no task does
+  std::atomic<Task*> head{nullptr};  // the task being joined
   std::atomic<std::size_t> waitingBytes{0};
-  WalkStop halt;  // ends the workers (a stop, an error, the end)
+  std::stop_source halt;  // ends the workers (the caller's stop, an error, the end)
   std::exception_ptr error;
 
-  void UpdateHungry() { hungry.store(idle > 0 && waiting.empty(), std::memory_order_relaxed); }
+  void UpdateHungry() {
+    hungry.store(idle.load() > 0 && waiting.empty(), std::memory_order_relaxed);
+  }
+
+  // True when every busy worker is paused and none is idle, so `task`, not yet taken, may be
+  // walked by the joining thread (ClaimStalledTask makes sure, under the mutex).
+  bool Stalled(const Task& task) const {
+    const int pausedNow = paused.load();
+    return pausedNow > 0 && !task.started.load() && idle.load() == 0 && pausedNow >= busy.load();
+  }
 
   // Queues the subtree at `handle` for an idle worker.
   Task* Add(FolderHandle handle, std::string path, std::size_t nameOffset) {
@@ -90,7 +100,7 @@ struct Pool {
 
   // Wakes the paused workers, if any.
   void WakePaused() {
-    if (paused.load(std::memory_order_relaxed) == 0) return;
+    if (paused.load() == 0) return;
     std::lock_guard lock(mutex);
     room.notify_all();
   }
@@ -103,10 +113,11 @@ struct ParallelWalk {
   std::size_t waitingLimit;
   SharedHandles shared;
   Pool pool;
+  // The caller's stop halts the walk.
+  std::stop_callback<std::function<void()>> onStop{
+      request.stop, std::function<void()>([this] { pool.halt.request_stop(); })};
 
-  bool Stopped() const {
-    return pool.halt.Requested() || (request.stop && request.stop->Requested());
-  }
+  bool Stopped() const { return pool.halt.stop_requested(); }
 };
 
 // The worker side of a task: records made by the walker, handed over a batch at a time.
@@ -172,8 +183,8 @@ class TaskOutput final : public WalkOutput {
     {
       std::lock_guard lock(task_.mutex);
       if (!batch_.records.empty()) {
-        walk_.pool.waitingBytes.fetch_add(batch_.Bytes(), std::memory_order_relaxed);
-        task_.queued.fetch_add(1, std::memory_order_relaxed);
+        walk_.pool.waitingBytes.fetch_add(batch_.Bytes());
+        task_.queued.fetch_add(1);
         task_.batches.push_back(std::move(batch_));
       }
       batch_ = Batch{};
@@ -186,19 +197,25 @@ class TaskOutput final : public WalkOutput {
  private:
   bool MayGoOn() const {
     if (walk_.Stopped()) return true;
-    if (walk_.pool.head.load(std::memory_order_relaxed) == &task_) {
-      return task_.queued.load(std::memory_order_relaxed) < kHeadBatchesAhead;
-    }
-    return walk_.pool.waitingBytes.load(std::memory_order_relaxed) <= walk_.waitingLimit;
+    if (walk_.pool.head.load() == &task_) return task_.queued.load() < kHeadBatchesAhead;
+    return walk_.pool.waitingBytes.load() <= walk_.waitingLimit;
   }
 
   void WaitForRoom() {
     if (MayGoOn()) return;
     Pool& pool = walk_.pool;
-    std::unique_lock lock(pool.mutex);
-    pool.paused.fetch_add(1, std::memory_order_relaxed);
-    while (!MayGoOn()) pool.room.wait_for(lock, kStopPoll);
-    pool.paused.fetch_sub(1, std::memory_order_relaxed);
+    pool.paused.fetch_add(1);
+    // The join may be waiting for the task being joined, which it walks itself once every busy
+    // worker is paused: it hears of this pause.
+    if (Task* head = pool.head.load()) {
+      std::lock_guard headLock(head->mutex);
+      head->ready.notify_all();
+    }
+    {
+      std::unique_lock lock(pool.mutex);
+      pool.room.wait(lock, pool.halt.get_token(), [this] { return MayGoOn(); });
+    }
+    pool.paused.fetch_sub(1);
   }
 
   Task& task_;
@@ -223,10 +240,10 @@ void RunWorker(ParallelWalk& walk) {
   for (;;) {
     ++pool.idle;
     pool.UpdateHungry();
-    pool.wake.wait(
-        lock, [&] { return !pool.waiting.empty() || pool.busy == 0 || pool.halt.Requested(); });
+    pool.wake.wait(lock, pool.halt.get_token(),
+                   [&] { return !pool.waiting.empty() || pool.busy == 0; });
     --pool.idle;
-    if (pool.waiting.empty() || pool.halt.Requested()) break;
+    if (pool.waiting.empty() || pool.halt.stop_requested()) break;
     Task& task = *pool.waiting.front();
     pool.waiting.pop_front();
     task.started = true;
@@ -236,12 +253,12 @@ void RunWorker(ParallelWalk& walk) {
     TaskOutput output(task, walk);
     try {
       Walker walker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
-                                walk.request.stop, &pool.halt, kSmallestBudget, &walk.shared});
+                                pool.halt.get_token(), kSmallestBudget, &walk.shared});
       walker.RunTask(task.handle, task.path);
     } catch (...) {
       lock.lock();
       if (!pool.error) pool.error = std::current_exception();
-      pool.halt.Stop();
+      pool.halt.request_stop();
       lock.unlock();
     }
     output.Flush(true);
@@ -255,22 +272,23 @@ void RunWorker(ParallelWalk& walk) {
   pool.wake.notify_all();
 }
 
-// The joining thread's output for what it walks itself (links, stalled tasks): the caller's
-// sinks, the facts read at the open folder.
-class JoinOutput final : public WalkOutput {
+// The output of a walker on the calling thread (the one-thread walk, or the joining thread's
+// links and stalled tasks): the caller's sinks, the facts read at the open folder.
+class SinkOutput final : public WalkOutput {
  public:
-  JoinOutput(const ParallelWalk& walk, const ParallelFileSink& sink) : walk_(walk), sink_(sink) {}
+  SinkOutput(FolderSource& source, const WalkRequest& request, const FileSink& sink)
+      : source_(source), request_(request), sink_(sink) {}
   void File(const FoundFile& file) override {
-    sink_(file,
-          walk_.request.readFacts ? walk_.source.FactsAt(file.folder, file.name) : FileFacts{});
+    sink_(file, request_.readFacts ? source_.FactsAt(file.folder, file.name) : FileFacts{});
   }
   void Error(const WalkError& error) override {
-    if (walk_.request.onError) walk_.request.onError(error);
+    if (request_.onError) request_.onError(error);
   }
 
  private:
-  const ParallelWalk& walk_;
-  const ParallelFileSink& sink_;
+  FolderSource& source_;
+  const WalkRequest& request_;
+  const FileSink& sink_;
 };
 
 // Where the joining thread is in one task's records.
@@ -286,9 +304,9 @@ struct Cursor {
 // Takes `task` from the queue for the joining thread when every busy worker is paused and it
 // still waits for one.
 bool ClaimStalledTask(Pool& pool, Task& task) {
-  if (pool.paused.load(std::memory_order_relaxed) == 0) return false;
+  if (!pool.Stalled(task)) return false;
   std::lock_guard lock(pool.mutex);
-  if (task.started || pool.idle > 0 || pool.paused.load(std::memory_order_relaxed) < pool.busy) {
+  if (!pool.Stalled(task)) {
     return false;
   }
   std::erase(pool.waiting, &task);
@@ -302,10 +320,11 @@ bool ClaimStalledTask(Pool& pool, Task& task) {
 bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
   Task& task = *cursor.task;
   Pool& pool = walk.pool;
-  if (pool.head.exchange(&task, std::memory_order_relaxed) != &task) pool.WakePaused();
+  if (pool.head.exchange(&task) != &task) pool.WakePaused();
+  const std::stop_token halt = pool.halt.get_token();
   std::unique_lock lock(task.mutex);
   while (task.batches.empty() && !task.finished) {
-    if (walk.Stopped()) return false;
+    if (halt.stop_requested()) return false;
     if (ClaimStalledTask(pool, task)) {
       lock.unlock();
       CloseTaskFolder(walk, task);
@@ -315,14 +334,16 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
                         EntryKind::kFolder, FolderId{});
       return false;
     }
-    task.ready.wait_for(lock, kStopPoll);
+    // Wakes on a batch, the task's end, a worker's pause or the halt.
+    task.ready.wait(lock, halt,
+                    [&] { return !task.batches.empty() || task.finished || pool.Stalled(task); });
   }
   if (task.batches.empty()) return false;
   cursor.batch = std::move(task.batches.front());
   task.batches.pop_front();
   lock.unlock();
-  pool.waitingBytes.fetch_sub(cursor.batch.Bytes(), std::memory_order_relaxed);
-  task.queued.fetch_sub(1, std::memory_order_relaxed);
+  pool.waitingBytes.fetch_sub(cursor.batch.Bytes());
+  task.queued.fetch_sub(1);
   pool.WakePaused();
   cursor.record = cursor.fact = cursor.target = cursor.subtask = 0;
   return true;
@@ -330,12 +351,12 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
 
 // Hands the records of the base task and of the tasks it led to to the sinks in walk order,
 // walking the links among them.
-void Join(ParallelWalk& walk, Task& base, const ParallelFileSink& sink) {
+void Join(ParallelWalk& walk, Task& base, const FileSink& sink) {
   const WalkErrorSink& onError = walk.request.onError;
   const FileFacts noFacts;
-  JoinOutput output(walk, sink);
+  SinkOutput output(walk.source, walk.request, sink);
   Walker joinWalker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
-                                walk.request.stop, &walk.pool.halt, kSmallestBudget, &walk.shared});
+                                walk.pool.halt.get_token(), kSmallestBudget, &walk.shared});
   joinWalker.StartAt(base.handle, base.path);
   std::vector<Cursor> cursors;
   cursors.push_back(Cursor{&base, {}});
@@ -385,7 +406,7 @@ struct Ending {
   // Halts and joins the workers, then closes the tasks' folders; once.
   void Finish() {
     if (std::exchange(done, true)) return;
-    walk.pool.halt.Stop();
+    walk.pool.halt.request_stop();
     {
       std::lock_guard lock(walk.pool.mutex);
       walk.pool.wake.notify_all();
@@ -398,16 +419,12 @@ struct Ending {
   }
 };
 
-// The one-thread walk with the parallel walk's sink.
-void WalkOnOneThread(FolderSource& source, const WalkRequest& request,
-                     const ParallelFileSink& sink) {
-  const FileFacts noFacts;
-  SearchFolder(
-      source, request.baseFolder, request.masks, request.recurse,
-      [&](const FoundFile& file) {
-        sink(file, request.readFacts ? source.FactsAt(file.folder, file.name) : noFacts);
-      },
-      request.stop, request.onError);
+// The walk on the calling thread alone.
+void WalkOnOneThread(FolderSource& source, const WalkRequest& request, const FileSink& sink) {
+  SinkOutput output(source, request, sink);
+  Walker walker(WalkerSetup{source, request.masks, request.recurse, output, request.stop,
+                            source.OpenFolderBudget(), nullptr});
+  walker.Run(request.baseFolder);
 }
 
 }  // namespace
@@ -421,8 +438,8 @@ int ScaleWorkers(int workers, const char* setting) {
   return std::min(workers * perWorker, kMostWalkers);
 }
 
-void SearchFolderInParallel(FolderSource& source, const WalkRequest& request,
-                            const ParallelFileSink& sink, const WalkLimits& limits) {
+void SearchFolder(FolderSource& source, const WalkRequest& request, const FileSink& sink,
+                  const WalkLimits& limits) {
   // Each worker and the joining thread must be able to hold a few folders open, and those
   // few take at most half the budget, so a deep subtree keeps room: under a low open-file
   // limit fewer workers walk.

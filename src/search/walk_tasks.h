@@ -65,10 +65,10 @@ struct Task {
   std::string path;        // with "/" at the end
   std::size_t nameOffset;  // where the folder's own name starts in `path`
   bool isBase = false;
-  bool started = false;  // taken by a worker or the joining thread (under Pool::mutex)
+  std::atomic<bool> started{false};  // taken by a worker or the joining thread (under Pool::mutex)
   std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<Batch> batches;  // made, not yet read
+  std::condition_variable_any ready;  // a batch, the task's end, a worker's pause
+  std::deque<Batch> batches;          // made, not yet read
   bool finished = false;
   std::atomic<int> queued{0};  // batches not yet read
 };

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,8 +81,7 @@ struct WalkerSetup {
   const MaskList& masks;
   bool recurse;
   WalkOutput& output;
-  const WalkStop* stop;             // the caller's stop
-  const WalkStop* halt = nullptr;   // a parallel walk's own end
+  std::stop_token stop;             // the caller's stop, or a parallel walk's own end
   int budget = kSmallestBudget;     // folders it may always hold open
   SharedHandles* shared = nullptr;  // where it takes room for more
 };
@@ -155,8 +155,7 @@ class Walker {
   const MaskList& masks_;
   const bool recurse_;
   WalkOutput& output_;
-  const WalkStop* stop_;
-  const WalkStop* halt_;
+  const std::stop_token stop_;
   const int budget_;
   SharedHandles* shared_;
   int held_ = 0;   // open handles, the root's included

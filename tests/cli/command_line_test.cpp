@@ -98,9 +98,14 @@ TEST(CommandLineTest, ThreadCountIsOneTo256AndOneForEachCoreByDefault) {
     int threads;
   };
   const Case cases[] = {
-      {{}, DefaultThreads()},  {{"-j", "2", "/b"}, 2},      {{"-j3"}, 3},
-      {{"-nj", "4"}, 4},       {{"-j256", "-n"}, 256},      {{"--threads=8"}, 8},
-      {{"--threads", "5"}, 5}, {{"-j1", "--threads=7"}, 7},
+      {{}, 0},
+      {{"-j", "2", "/b"}, 2},
+      {{"-j3"}, 3},
+      {{"-nj", "4"}, 4},
+      {{"-j256", "-n"}, 256},
+      {{"--threads=8"}, 8},
+      {{"--threads", "5"}, 5},
+      {{"-j1", "--threads=7"}, 7},
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.args);

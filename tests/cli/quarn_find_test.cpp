@@ -374,7 +374,7 @@ TEST_F(QuarnFindTest, UnusableBaseFolderIsReportedWithStatusOne) {
       {{"--size", ">=1Mb", "-n", nowhere},
        "quarn-find: " + nowhere + ": No such file or directory\n"},
       {{plain, "*"}, "quarn-find: " + plain + ": Not a directory\n"},
-      {{plain + "/"}, "quarn-find: " + plain + "/: Not a directory\n"},
+      {{plain + "/"}, "quarn-find: " + plain + ": Not a directory\n"},
       {{"--rows", plain}, "quarn-find: " + plain + ": Not a directory\n"},
   };
   for (const Case& c : cases) {

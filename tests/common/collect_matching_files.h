@@ -16,8 +16,9 @@ inline PathList CollectMatchingFiles(FolderSource& source, std::string_view base
                                      std::string_view maskListText, bool recurse) {
   const MaskList masks = ParseMaskList(maskListText);
   PathList found;
-  SearchFolder(source, baseFolder, masks, recurse,
-               [&found](const FoundFile& file) { found.Add(FolderOf(file), file.name); });
+  SearchFolder(
+      source, {.baseFolder = baseFolder, .masks = masks, .recurse = recurse},
+      [&found](const FoundFile& file, const FileFacts&) { found.Add(FolderOf(file), file.name); });
   return found;
 }
 

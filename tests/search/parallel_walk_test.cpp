@@ -33,7 +33,7 @@ using Events = std::vector<std::string>;
 
 // What a walk hands out, in order: "path size" for a file, "! path error" for an error.
 Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFacts,
-            const WalkStop* stop = nullptr, const std::function<void()>& afterFile = {},
+            std::stop_token stop = {}, const std::function<void()>& afterFile = {},
             const WalkLimits& limits = {}) {
   Events events;
   const WalkRequest request{
@@ -45,7 +45,7 @@ Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFac
       .onError = [&](const WalkError& error) {
         events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
       }};
-  SearchFolderInParallel(
+  SearchFolder(
       source, request,
       [&](const FoundFile& file, const FileFacts& facts) {
         events.push_back(std::string(file.path) + " " + std::to_string(facts.size));
@@ -55,18 +55,20 @@ Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFac
   return events;
 }
 
-// The one-thread walk, by SearchFolder itself.
+// The one-thread walk, reading the facts itself at the folder the sink gets.
 Events ReferenceWalk(TreeSource& source, const MaskList& masks, bool readFacts) {
   Events events;
   SearchFolder(
-      source, "B", masks, true,
-      [&](const FoundFile& file) {
+      source,
+      {.baseFolder = "B",
+       .masks = masks,
+       .onError =
+           [&](const WalkError& error) {
+             events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
+           }},
+      [&](const FoundFile& file, const FileFacts&) {
         const std::int64_t size = readFacts ? source.FactsAt(file.folder, file.name).size : -1;
         events.push_back(std::string(file.path) + " " + std::to_string(size));
-      },
-      nullptr,
-      [&](const WalkError& error) {
-        events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
       });
   return events;
 }
@@ -102,7 +104,7 @@ TEST(ParallelWalkTest, AMissingBaseIsReportedOnce) {
     TreeSource source(tree, 256);
     Events events;
     const MaskList all;
-    SearchFolderInParallel(
+    SearchFolder(
         source,
         {.baseFolder = "elsewhere/",
          .masks = all,
@@ -128,10 +130,10 @@ TEST(ParallelWalkTest, AStopFromTheSinkKeepsExactlyTheFilesBeforeIt) {
     const std::size_t stopAfter = random() % files;
     SCOPED_TRACE(testing::Message() << workers << " workers, stop after " << stopAfter);
     TreeSource source(tree, 256);
-    WalkStop stop;
+    std::stop_source stop;
     std::size_t seen = 0;
-    Events found = Walk(source, MaskList{}, workers, true, &stop, [&] {
-      if (++seen > stopAfter) stop.Stop();
+    Events found = Walk(source, MaskList{}, workers, true, stop.get_token(), [&] {
+      if (++seen > stopAfter) stop.request_stop();
     });
     // Errors are events too, but only files count towards the stop.
     ASSERT_LE(found.size(), expected.size());
@@ -153,14 +155,14 @@ TEST(ParallelWalkTest, AStopAtARandomMomentEndsTheWalkSoonWithAnOrderedPartOfIts
     SCOPED_TRACE(testing::Message()
                  << workers << " workers, stop after " << stopAfter.count() << " ms");
     TreeSource source(tree, 256, std::chrono::microseconds(300));
-    WalkStop stop;
+    std::stop_source stop;
     std::atomic<std::int64_t> stoppedAt{0};
     std::thread stopper([&] {
       std::this_thread::sleep_for(stopAfter);
       stoppedAt = std::chrono::steady_clock::now().time_since_epoch().count();
-      stop.Stop();
+      stop.request_stop();
     });
-    const Events found = Walk(source, MaskList{}, workers, false, &stop);
+    const Events found = Walk(source, MaskList{}, workers, false, stop.get_token());
     const auto ended = std::chrono::steady_clock::now().time_since_epoch().count();
     stopper.join();
     // A generous bound on a loaded machine: what matters is that the walk does not go on.
@@ -277,7 +279,7 @@ TEST(ParallelWalkTest, GoesOnWithTheThreadsThatCouldBeMade) {
       return std::thread(std::move(body));
     };
     TreeSource source(tree, 256);
-    EXPECT_EQ(Walk(source, MaskList{}, 8, true, nullptr, {}, limits), expected);
+    EXPECT_EQ(Walk(source, MaskList{}, 8, true, {}, {}, limits), expected);
   }
 }
 
@@ -296,7 +298,7 @@ TEST(ParallelWalkTest, AStalledSinkKeepsTheOrderWhileWorkersPause) {
     const auto dawdle = [&] {
       if (++files % 64 == 0) std::this_thread::yield();
     };
-    EXPECT_EQ(Walk(source, MaskList{}, workers, true, nullptr, dawdle, limits), expected);
+    EXPECT_EQ(Walk(source, MaskList{}, workers, true, {}, dawdle, limits), expected);
   }
 }
 
@@ -321,7 +323,7 @@ TEST(ParallelWalkTest, AThrowingSinkOrListingReachesTheCallerAndLeavesNothingRun
         if (!fromListing && ++files == 300) throw std::runtime_error("sink");
       };
       if (fromListing) source.ThrowOnListing(200);
-      EXPECT_THROW(Walk(source, MaskList{}, workers, true, nullptr, afterFile, limits),
+      EXPECT_THROW(Walk(source, MaskList{}, workers, true, {}, afterFile, limits),
                    std::runtime_error);
       EXPECT_EQ(running.load(), 0);
     }

@@ -98,11 +98,13 @@ TEST(WalkTest, ReportsFoldersItCannotOpenOrReadInWalkOrderAndGoesOn) {
   const WalkErrorSink onError = [&](const WalkError& error) {
     events.push_back("! " + Slashed(error.path) + " " + std::to_string(error.error));
   };
-  const auto sink = [&](const FoundFile& file) { events.emplace_back(Slashed(file.path)); };
+  const auto sink = [&](const FoundFile& file, const FileFacts&) {
+    events.emplace_back(Slashed(file.path));
+  };
   for (const char* base : {"T", "T/"}) {
     events.clear();
     FakeSource source("T", tree);
-    SearchFolder(source, base, MaskList{}, true, sink, nullptr, onError);
+    SearchFolder(source, {.baseFolder = base, .masks = MaskList{}, .onError = onError}, sink);
     EXPECT_EQ(events,
               (Paths{"T/a.txt", "T/b.txt", "! T/S1 1", "T/S2/z.txt", "! T/S2 5", "T/S3/w.txt"}));
   }
@@ -115,19 +117,19 @@ TEST(WalkTest, ReportsFoldersItCannotOpenOrReadInWalkOrderAndGoesOn) {
   for (const auto& c : kBases) {
     events.clear();
     FakeSource missing("elsewhere", SampleTree());
-    SearchFolder(missing, c.base, MaskList{}, true, sink, nullptr, onError);
+    SearchFolder(missing, {.baseFolder = c.base, .masks = MaskList{}, .onError = onError}, sink);
     EXPECT_EQ(events, Paths{c.reported}) << c.base;
   }
   events.clear();
   FakeSource source("T", tree);
-  WalkStop stop;
+  std::stop_source stop;
   SearchFolder(
-      source, "T", MaskList{}, true,
-      [&](const FoundFile& file) {
-        sink(file);
-        stop.Stop();
-      },
-      &stop, onError);
+      source,
+      {.baseFolder = "T", .masks = MaskList{}, .stop = stop.get_token(), .onError = onError},
+      [&](const FoundFile& file, const FileFacts& facts) {
+        sink(file, facts);
+        stop.request_stop();
+      });
   EXPECT_EQ(events, Paths{"T/a.txt"});
 }
 
@@ -202,14 +204,16 @@ TEST(WalkTest, ALinkLadderIsEnteredAtMostFourTimesAFolder) {
 TEST(WalkTest, SinkGetsTheOpenFolderAndTheName) {
   FakeSource source("T", SampleTree());
   std::vector<std::string> seen;
-  SearchFolder(source, "T", ParseMaskList("*.txt"), true, [&](const FoundFile& file) {
-    const Node* folder = source.Get(file.folder);
-    bool holdsName = false;
-    for (const Node& child : folder->children) holdsName |= child.name == file.name;
-    EXPECT_TRUE(holdsName) << file.path;
-    EXPECT_TRUE(file.path.ends_with(kPathSeparator + std::string(file.name))) << file.path;
-    seen.emplace_back(file.path);
-  });
+  const MaskList masks = ParseMaskList("*.txt");
+  SearchFolder(
+      source, {.baseFolder = "T", .masks = masks}, [&](const FoundFile& file, const FileFacts&) {
+        const Node* folder = source.Get(file.folder);
+        bool holdsName = false;
+        for (const Node& child : folder->children) holdsName |= child.name == file.name;
+        EXPECT_TRUE(holdsName) << file.path;
+        EXPECT_TRUE(file.path.ends_with(kPathSeparator + std::string(file.name))) << file.path;
+        seen.emplace_back(file.path);
+      });
   EXPECT_EQ(seen.size(), 5u);
 }
 
@@ -227,8 +231,10 @@ TEST(WalkTest, MaskErrorComesBeforeAnyListing) {
 TEST(WalkTest, ClosesEveryFolderWhenTheSinkThrows) {
   FakeSource source("T", SampleTree());  // its destructor checks that nothing is left open
   int calls = 0;
-  EXPECT_THROW(SearchFolder(source, "T", MaskList{}, true,
-                            [&](const FoundFile& file) {
+  const MaskList all;
+  const WalkRequest request{.baseFolder = "T", .masks = all};
+  EXPECT_THROW(SearchFolder(source, request,
+                            [&](const FoundFile& file, const FileFacts&) {
                               if (++calls == 4) throw std::runtime_error(std::string(file.path));
                             }),
                std::runtime_error);
@@ -241,16 +247,14 @@ TEST(WalkTest, StopEndsTheWalkAtOnceAndClosesEveryFolder) {
   for (std::size_t stopAfter : {std::size_t{0}, std::size_t{1}, all.size() - 1}) {
     SCOPED_TRACE(stopAfter);
     FakeSource fresh("T", SampleTree());
-    WalkStop stop;
-    if (stopAfter == 0) stop.Stop();
+    std::stop_source stop;
+    if (stopAfter == 0) stop.request_stop();
     Paths found;
-    SearchFolder(
-        fresh, "T", ParseMaskList(""), true,
-        [&](const FoundFile& file) {
-          found.emplace_back(Slashed(file.path));
-          if (found.size() == stopAfter) stop.Stop();
-        },
-        &stop);
+    SearchFolder(fresh, {.baseFolder = "T", .masks = MaskList{}, .stop = stop.get_token()},
+                 [&](const FoundFile& file, const FileFacts&) {
+                   found.emplace_back(Slashed(file.path));
+                   if (found.size() == stopAfter) stop.request_stop();
+                 });
     // The files before the stop, in walk order, and not one more; the fake checks that no
     // folder stays open.
     EXPECT_EQ(found, Paths(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(stopAfter)));
@@ -333,10 +337,11 @@ TEST(WalkTest, ClosedFolderThatIsGoneWhenTheWalkComesBackIsSkipped) {
     FakeSource source("T", tree);
     source.budget = 4;
     Paths found;
-    SearchFolder(source, "T", MaskList{}, true, [&](const FoundFile& file) {
-      found.emplace_back(Slashed(file.path));
-      if (file.name == "f20") c.change(source.At(c.path));
-    });
+    SearchFolder(source, {.baseFolder = "T", .masks = MaskList{}},
+                 [&](const FoundFile& file, const FileFacts&) {
+                   found.emplace_back(Slashed(file.path));
+                   if (file.name == "f20") c.change(source.At(c.path));
+                 });
     EXPECT_EQ(found, expected);
   }
 }

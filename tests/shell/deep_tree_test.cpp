@@ -154,15 +154,17 @@ TEST(DeepTreeTest, ChainDeeperThanTheOpenFileLimitIsWalkedWhole) {
     int inOrder = 0;
     int chainFiles = 0;
     std::vector<std::string> sides;
-    SearchFolder(source, chain.Path(), MaskList{}, true, [&](const FoundFile& file) {
-      if (file.name == "f") {
-        ++chainFiles;
-        expected += "d/";
-        if (file.path.size() == expected.size() + 1 && file.path.starts_with(expected)) ++inOrder;
-      } else {
-        sides.emplace_back(file.name);
-      }
-    });
+    SearchFolder(source, {.baseFolder = chain.Path(), .masks = MaskList{}},
+                 [&](const FoundFile& file, const FileFacts&) {
+                   if (file.name == "f") {
+                     ++chainFiles;
+                     expected += "d/";
+                     if (file.path.size() == expected.size() + 1 && file.path.starts_with(expected))
+                       ++inOrder;
+                   } else {
+                     sides.emplace_back(file.name);
+                   }
+                 });
     std::sort(sides.begin(), sides.end());
     std::string text = std::to_string(inOrder) + " of " + std::to_string(chainFiles) + ";";
     for (const std::string& side : sides) text += " " + side;

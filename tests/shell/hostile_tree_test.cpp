@@ -51,11 +51,11 @@ FoundFilesWithFacts WalkWithFacts(const std::string& base, const char* masks = "
   const std::unique_ptr<FolderSource> source = MakeFolderSource();
   FoundFilesWithFacts found;
   const MaskList maskList = ParseMaskList(masks);
-  SearchFolderInParallel(*source, {.baseFolder = base, .masks = maskList, .readFacts = true},
-                         [&](const FoundFile& file, const FileFacts& facts) {
-                           found.paths.Add(FolderOf(file), file.name);
-                           found.facts.push_back(facts);
-                         });
+  SearchFolder(*source, {.baseFolder = base, .masks = maskList, .readFacts = true},
+               [&](const FoundFile& file, const FileFacts& facts) {
+                 found.paths.Add(FolderOf(file), file.name);
+                 found.facts.push_back(facts);
+               });
   return found;
 }
 

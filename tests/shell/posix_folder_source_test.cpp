@@ -213,8 +213,8 @@ TEST_F(PosixWalkTest, FoldersThatCannotBeOpenedAreReportedWithTheirReason) {
       lines.push_back(std::string(error.path) + ": " + std::strerror(error.error));
     };
     for (const std::string& base : {temp_.Path(), temp_ / "missing"}) {
-      SearchFolder(
-          source_, base, MaskList{}, true, [](const FoundFile&) {}, nullptr, onError);
+      SearchFolder(source_, {.baseFolder = base, .masks = MaskList{}, .onError = onError},
+                   [](const FoundFile&, const FileFacts&) {});
     }
     std::string text;
     for (const std::string& line : Sorted(lines)) text += line + "\n";
@@ -244,20 +244,21 @@ TEST_F(PosixWalkTest, ParallelWalkGivesTheOneThreadWalksFilesAndFacts) {
   for (int level = 0; level < 40; ++level) temp_.Folder(chain += "/c");
   temp_.File(chain + "/deep.txt");
   std::vector<std::string> expected;
-  SearchFolder(source_, temp_.Path(), MaskList{}, true, [&](const FoundFile& file) {
-    expected.push_back(std::string(file.path) + " " +
-                       std::to_string(source_.FactsAt(file.folder, file.name).size));
-  });
+  SearchFolder(source_, {.baseFolder = temp_.Path(), .masks = MaskList{}},
+               [&](const FoundFile& file, const FileFacts&) {
+                 expected.push_back(std::string(file.path) + " " +
+                                    std::to_string(source_.FactsAt(file.folder, file.name).size));
+               });
   ASSERT_EQ(expected.size(), 12u * 4 + 4 + 4 + 1);  // f5 again through f1/to5 and f2/also5
   for (int workers : {2, 4}) {
     PosixFolderSource source;
     std::vector<std::string> found;
     const MaskList all;
-    SearchFolderInParallel(
-        source, {.baseFolder = temp_.Path(), .masks = all, .workers = workers, .readFacts = true},
-        [&](const FoundFile& file, const FileFacts& facts) {
-          found.push_back(std::string(file.path) + " " + std::to_string(facts.size));
-        });
+    SearchFolder(source,
+                 {.baseFolder = temp_.Path(), .masks = all, .workers = workers, .readFacts = true},
+                 [&](const FoundFile& file, const FileFacts& facts) {
+                   found.push_back(std::string(file.path) + " " + std::to_string(facts.size));
+                 });
     EXPECT_EQ(found, expected) << workers;
   }
 }
@@ -282,10 +283,12 @@ TEST_F(PosixWalkTest, PathsLongerThanPathMaxAreWalked) {
 
   std::vector<std::string> found;
   std::vector<FileFacts> facts;
-  SearchFolder(source_, temp_.Path(), ParseMaskList("*.txt"), true, [&](const FoundFile& file) {
-    found.emplace_back(file.path);
-    facts.push_back(source_.FactsAt(file.folder, file.name));
-  });
+  const MaskList masks = ParseMaskList("*.txt");
+  SearchFolder(source_, {.baseFolder = temp_.Path(), .masks = masks},
+               [&](const FoundFile& file, const FileFacts&) {
+                 found.emplace_back(file.path);
+                 facts.push_back(source_.FactsAt(file.folder, file.name));
+               });
   EXPECT_EQ(found, (std::vector<std::string>{expected}));
   ASSERT_EQ(facts.size(), 1u);
   EXPECT_TRUE(facts[0].found);

@@ -238,12 +238,15 @@ TEST(Win32FolderSourceTest, MissingOrVanishedFoldersAreSkipped) {
   // The walk goes on without the folder and reports it with its path.
   std::vector<std::string> errors;
   Paths found;
-  SearchFolder(
-      source, temp / "nowhere", MaskList{}, true,
-      [&](const FoundFile& file) { found.emplace_back(file.path); }, nullptr,
-      [&](const WalkError& error) {
-        errors.push_back(std::string(error.path) + " " + std::to_string(error.error));
-      });
+  const std::string nowhere = temp / "nowhere";
+  SearchFolder(source,
+               {.baseFolder = nowhere,
+                .masks = MaskList{},
+                .onError =
+                    [&](const WalkError& error) {
+                      errors.push_back(std::string(error.path) + " " + std::to_string(error.error));
+                    }},
+               [&](const FoundFile& file, const FileFacts&) { found.emplace_back(file.path); });
   EXPECT_TRUE(found.empty());
   EXPECT_EQ(errors, std::vector<std::string>{temp / "nowhere" + " " + std::to_string(ENOENT)});
 }
