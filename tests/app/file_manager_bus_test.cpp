@@ -29,12 +29,10 @@ class FileManagerBusTest : public ::testing::Test {
       GTEST_SKIP() << "dbus-daemon is not installed (scripts/install-deps.sh test)";
     }
     const std::string config = temp_ / "bus.conf";
-    std::ofstream(config)
-        << "<busconfig><type>session</type><listen>unix:dir=" << temp_.Path()
-        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-           "<allow own=\"*\"/></policy>"
-           "</busconfig>";
+    WriteTestFile(config, "<busconfig><type>session</type><listen>unix:dir=" + temp_.Path() +
+                              "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow "
+                              "eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
     bus_.start(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
                 QStringLiteral("--config-file=") + QString::fromStdString(config)});

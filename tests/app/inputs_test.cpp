@@ -69,8 +69,8 @@ TEST_F(MainWindowTest, ClearButtonsEmptyOnlyTheirOwnField) {
 
 TEST_F(MainWindowTest, SpecialFolderButtonsReplaceTheBaseFolder) {
   // The documents folder named by the user's XDG settings; the desktop keeps its default.
-  std::ofstream(home_ / ".config" / "user-dirs.dirs")
-      << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+  MakeFile("home/.config/user-dirs.dirs",
+           "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
   TForm1& form = Open();
   EXPECT_EQ(form.DirectoryEdit1->Text().toStdString(), (home_ / "Papers").string());
   struct Case {

@@ -101,7 +101,7 @@ class MainWindowTest : public ::testing::Test {
   std::filesystem::path MakeFile(const std::filesystem::path& path, const std::string& text = "") {
     const std::filesystem::path full = root_ / path;
     std::filesystem::create_directories(full.parent_path());
-    std::ofstream(full) << text;
+    WriteTestFile(full.string(), text);
     return full;
   }
 

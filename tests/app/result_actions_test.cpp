@@ -395,8 +395,7 @@ TEST_F(ResultActionsTest, SavedCsvReadsBackAsDataThatSpreadsheetsTakeAsIs) {
   form.StringGrid1HeaderClick(true, 3);  // titles with an arrow: "Size, b ▼"
   ASSERT_EQ(Cell(3, 0), QString::fromUtf8("Size, b \u25BC"));
 
-  const fs::path csv = root_ / "list.csv";
-  std::ofstream(csv) << "old content that must go, longer than nothing";
+  const fs::path csv = MakeFile("list.csv", "old content that must go, longer than nothing");
   csvAnswer_ = QString::fromStdString(csv.string());
   QMenu menu;
   MenuActions(menu, 1)["Save list as CSV..."]->trigger();

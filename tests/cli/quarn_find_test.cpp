@@ -176,7 +176,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 void WriteFile(const fs::path& path, std::size_t size = 0) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+  WriteTestFile(path.string(), std::string(size, 'x'));
 }
 
 // A temporary tree whose folders hold at most one subfolder each, so the walk order is known

@@ -26,16 +26,22 @@ namespace {
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 void CreateFileAt(int folder, const char* name) {
-  close(openat(folder, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  const int fd = openat(folder, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  CheckFixtureStep(fd >= 0, "open", name);
+  close(fd);
 }
 
 // A name that this file system lists after "d" in a folder made like a chain level (the order
 // of a listing depends on the file system: hashes, or the order of creation); "s" when none is.
 std::string NameListedAfterD(const std::string& folder) {
   const std::string probe = folder + "/probe";
-  mkdir(probe.c_str(), 0755);
-  mkdir((probe + "/d").c_str(), 0755);
-  for (int i = 0; i < 16; ++i) mkdir((probe + "/s" + std::to_string(i)).c_str(), 0755);
+  for (const std::string& made : {probe, probe + "/d"}) {
+    CheckFixtureStep(mkdir(made.c_str(), 0755) == 0, "mkdir", made);
+  }
+  for (int i = 0; i < 16; ++i) {
+    const std::string side = probe + "/s" + std::to_string(i);
+    CheckFixtureStep(mkdir(side.c_str(), 0755) == 0, "mkdir", side);
+  }
   std::string after = "s";
   bool dSeen = false;
   if (DIR* dir = opendir(probe.c_str())) {
@@ -66,36 +72,57 @@ std::string NameListedAfterD(const std::string& folder) {
 class DeepChain {
  public:
   DeepChain(int depth, std::initializer_list<int> sides) {
-    for (const char* parent : {"/dev/shm", "/tmp"}) {
-      std::string pattern = std::string(parent) + "/quarn-test-XXXXXX";
+    for (const std::string& parent : {std::string("/dev/shm"), TemporaryBase()}) {
+      std::string pattern = parent + "/quarn-test-XXXXXX";
       if (mkdtemp(pattern.data()) != nullptr) {
         path_ = pattern;
         break;
       }
     }
-    if (path_.empty()) return;
+    CheckFixtureStep(!path_.empty(), "mkdtemp", TemporaryBase() + "/quarn-test-XXXXXX");
+    try {
+      Make(depth, sides);
+    } catch (const FixtureError&) {
+      Remove();
+      throw;
+    }
+  }
+  ~DeepChain() { Remove(); }
+
+  DeepChain(const DeepChain&) = delete;
+  DeepChain& operator=(const DeepChain&) = delete;
+
+  const std::string& Path() const { return path_; }
+  int Made() const { return made_; }
+
+ private:
+  void Make(int depth, std::initializer_list<int> sides) {
     sideName_ = NameListedAfterD(path_);
     int fd = open(path_.c_str(), kOpenFlags);
-    for (int level = 1; level <= depth && fd >= 0; ++level) {
+    CheckFixtureStep(fd >= 0, "open", path_);
+    for (int level = 1; level <= depth; ++level) {
       const int child = mkdirat(fd, "d", 0755) == 0 ? openat(fd, "d", kOpenFlags) : -1;
       close(fd);
       fd = child;
-      if (fd < 0) break;
+      CheckFixtureStep(fd >= 0, "mkdir", path_ + "/d... (level " + std::to_string(level) + ")");
       CreateFileAt(fd, "f");
-      if (std::find(sides.begin(), sides.end(), level) != sides.end() &&
-          mkdirat(fd, sideName_.c_str(), 0755) == 0) {
-        const int side = openat(fd, sideName_.c_str(), kOpenFlags);
+      if (std::find(sides.begin(), sides.end(), level) != sides.end()) {
+        const int side = mkdirat(fd, sideName_.c_str(), 0755) == 0
+                             ? openat(fd, sideName_.c_str(), kOpenFlags)
+                             : -1;
+        if (side < 0) close(fd);
+        CheckFixtureStep(side >= 0, "mkdir", sideName_ + " (level " + std::to_string(level) + ")");
         CreateFileAt(side, ("g" + std::to_string(level)).c_str());
         close(side);
       }
       made_ = level;
     }
-    if (fd >= 0) close(fd);
+    close(fd);
   }
 
   // Goes down to the deepest level, then up through "..", removing each level's known entries
   // on the way, then whatever is left.
-  ~DeepChain() {
+  void Remove() {
     if (path_.empty()) return;
     int fd = open(path_.c_str(), kOpenFlags);
     int depth = 0;
@@ -123,13 +150,6 @@ class DeepChain {
     rmdir(path_.c_str());
   }
 
-  DeepChain(const DeepChain&) = delete;
-  DeepChain& operator=(const DeepChain&) = delete;
-
-  const std::string& Path() const { return path_; }
-  int Made() const { return made_; }
-
- private:
   std::string path_;
   std::string sideName_;
   int made_ = 0;

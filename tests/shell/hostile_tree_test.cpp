@@ -108,13 +108,13 @@ TEST(HostileTreeTest, FoldersThatCannotBeReadOrEnteredAreSkippedAndSiblingsSearc
          {"base", "base/deep", "base/deep/er", "base/deep/er/z", "base/later", "base/denied",
           "base/denied/sub", "base/deep/er/denied", "base/deep/er/denied/sub"}) {
       ASSERT_EQ(mkdir((temp / folder).c_str(), 0755), 0) << folder;
-      chmod((temp / folder).c_str(), 0755);
+      temp.Mode(folder, 0755);
     }
     for (const char* file : {"base/a.txt", "base/deep/er/b.txt", "base/deep/er/z/c.txt",
                              "base/later/d.txt", "base/denied/in.txt", "base/denied/sub/s.txt",
                              "base/deep/er/denied/in.txt", "base/deep/er/denied/sub/s.txt"}) {
       temp.File(file);
-      chmod((temp / file).c_str(), 0644);
+      temp.Mode(file, 0644);
     }
     ASSERT_EQ(chmod((temp / c.denied).c_str(), c.mode), 0);
     const std::optional<std::string> found = RunAsNobody([&] {

@@ -120,15 +120,15 @@ TEST(PosixFileFactsTest, ReadAndFactsAtAgree) {
   TempFolder temp;
   temp.File("plain.txt", "hello");
   temp.File("locked.txt", "abc");
-  chmod((temp / "locked.txt").c_str(), 0444);
+  temp.Mode("locked.txt", 0444);
   temp.File("exec-only", "");
-  chmod((temp / "exec-only").c_str(), 0111);
+  temp.Mode("exec-only", 0111);
   ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0644), 0);
   temp.Folder("folder");
   temp.Link("plain.txt", "link.txt");
   temp.Link("missing", "dangling");
   temp.Folder("locked-folder");
-  chmod((temp / "locked-folder").c_str(), 0555);
+  temp.Mode("locked-folder", 0555);
   // A folder (a found file replaced by one) has no size and no file date, as a folder entry.
   const FactsCase kCases[] = {
       {"plain.txt", true, false, false, 5, true},  {"locked.txt", true, true, false, 3, true},
@@ -163,7 +163,7 @@ TEST(PosixFileFactsTest, ReadingRunsAtTheirFolderGivesWhatEachPathGives) {
   TempFolder temp;
   temp.File("plain.txt", "hello");
   temp.File("locked.txt", "abc");
-  chmod((temp / "locked.txt").c_str(), 0444);
+  temp.Mode("locked.txt", 0444);
   ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0644), 0);
   temp.Folder("folder");
   temp.Link("plain.txt", "link.txt");
@@ -188,7 +188,7 @@ TEST(PosixFileFactsTest, ReadingRunsAtTheirFolderGivesWhatEachPathGives) {
   // The tree changes after the walk: a folder goes, another shuts its door.
   ASSERT_EQ(unlink((temp / "gone/x").c_str()), 0);
   ASSERT_EQ(rmdir((temp / "gone").c_str()), 0);
-  chmod((temp / "closed").c_str(), 0);
+  temp.Mode("closed", 0);
   PosixFileFacts byPath;
   std::vector<std::string> expected;
   for (std::size_t i = 0; i < paths.size(); ++i)
@@ -201,7 +201,7 @@ TEST(PosixFileFactsTest, ReadingRunsAtTheirFolderGivesWhatEachPathGives) {
       shown.push_back(Shown(facts));
     EXPECT_EQ(shown, expected) << threads << " threads";
   }
-  chmod((temp / "closed").c_str(), 0755);
+  temp.Mode("closed", 0755);
 }
 
 TEST(PosixFileFactsTest, ModificationTimeIsTheFilesLocalTime) {

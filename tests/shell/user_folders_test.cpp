@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/temp_folder.h"
+
 namespace quarn {
 namespace {
 
@@ -52,9 +54,8 @@ TEST(SpecialFolderPathTest, ReadsUserDirsAndFallsBackToTheDefaults) {
 }
 
 TEST(GetSpecialFolderPathTest, CreatesAMissingFolderAndNeedsAHome) {
-  char pattern[] = "/tmp/quarn-special-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path home = pattern;
+  const TempFolder temp;
+  const std::filesystem::path home = temp.Path();
   const char* savedHome = std::getenv("HOME");
   const std::string saved = savedHome ? savedHome : "";
   setenv("HOME", home.c_str(), 1);
@@ -64,16 +65,13 @@ TEST(GetSpecialFolderPathTest, CreatesAMissingFolderAndNeedsAHome) {
   EXPECT_TRUE(std::filesystem::is_directory(home / "Documents"));
   // A file where the folder should be is no folder.
   std::filesystem::create_directories(home / "config");
-  std::FILE* file = std::fopen((home / "Desktop").c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
+  temp.File("Desktop");
   EXPECT_EQ(GetSpecialFolderPath(kSpecialFolderDesktop), "");
   unsetenv("HOME");
   EXPECT_EQ(GetSpecialFolderPath(kSpecialFolderProfile), "");
 
   unsetenv("XDG_CONFIG_HOME");
   if (savedHome) setenv("HOME", saved.c_str(), 1);
-  std::filesystem::remove_all(home);
 }
 
 }  // namespace
