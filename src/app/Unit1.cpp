@@ -26,6 +26,7 @@
 
 #include "app/about.h"
 #include "app/directory_edit.h"
+#include "app/eliding_label.h"
 #include "app/float_spin_edit.h"
 #include "app/message_boxes.h"
 #include "app/pictures.h"
@@ -59,6 +60,8 @@ constexpr int kFontPixelSize = 10;
 constexpr int kSmallFontPixelSize = 9;
 // The narrowest column the fitting gives.
 constexpr int kLeastColumnWidth = 20;
+// The least space between the count label and the label after it.
+constexpr int kCountLabelGap = 8;
 // Height of a result table row.
 constexpr int kGridRowHeight = 18;
 const QColor kWindowColour(250, 250, 240);
@@ -121,9 +124,10 @@ constexpr int kListItemHeight = 15;
 
 enum class LabelLook { kPlain, kGreenBox, kGreyText };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QPoint at,
-                  LabelLook look) {
-  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* parent, const char* name, const char* caption, QPoint at,
+                 LabelLook look) {
+  auto* label = new Label(QString::fromUtf8(caption), parent);
   label->setObjectName(QString::fromLatin1(name));
   QPalette palette = label->palette();
   if (look == LabelLook::kGreenBox) {
@@ -311,9 +315,13 @@ void TForm1::CreateControls() {
   BitBtn18 = MakeButton(this, "BitBtn18", "Show all", {624, 120, 65, 25});
 
   Label4 = MakeLabel(this, "Label4", "Files found:", {10, 158}, LabelLook::kGreenBox);
-  Label14 = MakeLabel(this, "Label14", "0", {88, 158}, LabelLook::kPlain);
+  // The count, an ElidingLabel: see below.
+  Label14 = MakeLabel<ElidingLabel>(this, "Label14", "0", {88, 158}, LabelLook::kPlain);
   Label3 = MakeLabel(this, "Label3", "Cur. rec (db.click column 2 or 3):", {336, 158},
                      LabelLook::kGreyText);
+  // The count and what the search missed never run over "Cur. rec ...": a longer text is cut
+  // with "…", and its tooltip holds the whole of it.
+  Label14->setMaximumWidth(Label3->x() - kCountLabelGap - Label14->x());
   Button6 = MakeButton(this, "Button6", "Open file", {517, 152, 72, 25});
   Button6->setToolTip(QStringLiteral("Db. click (col. 2)"));
   Button5 = MakeButton(this, "Button5", "Select in Explorer", {589, 152, 100, 25});
