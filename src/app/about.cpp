@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <utility>
 
 #include "app/Unit1.h"
 #include "app/fLicence.h"
@@ -141,9 +142,22 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
         break;
-      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-          site ? Label6Click() : Label7Click();
+          pressedLink_ = link;
+          return true;
+        }
+        break;
+      case QEvent::MouseButtonRelease:
+        // As a button does: a link opens on a release inside it after a press inside it; a
+        // press dragged off the link and released outside opens nothing.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+          const bool pressed = std::exchange(pressedLink_, nullptr) == link;
+          if (pressed &&
+              link->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            site ? Label6Click() : Label7Click();
+          }
           return true;
         }
         break;

@@ -53,6 +53,7 @@ class TForm2 : public QWidget {
 
  private:
   TProductInfo info_;
+  QLabel* pressedLink_ = nullptr;  // the link the left button was pressed on, until its release
 };
 
 }  // namespace quarn

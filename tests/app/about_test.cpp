@@ -31,7 +31,7 @@ class AboutTest : public MainWindowTest {
     MainWindowTest::TearDown();
   }
 
-  static void Send(QWidget* target, QEvent::Type type) {
+  static void Send(QWidget* target, QEvent::Type type, QPointF at = QPointF(2, 2)) {
     if (type == QEvent::Enter) {
       QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
       QApplication::sendEvent(target, &event);
@@ -39,7 +39,7 @@ class AboutTest : public MainWindowTest {
       QEvent event(QEvent::Leave);
       QApplication::sendEvent(target, &event);
     } else {
-      QMouseEvent event(type, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+      QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
                         type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                         Qt::NoModifier);
       QApplication::sendEvent(target, &event);
@@ -132,6 +132,32 @@ TEST_F(AboutTest, LinksUnderlineWhileTheMouseIsOverThemAndOpen) {
   Click(about.Label6);
   EXPECT_EQ(launcher_.launches,
             (std::vector<Launch>{{LaunchKind::kOpenUrl, "https://korvexsoft.example"}}));
+}
+
+// A link opens as a button does: on a release inside it after a press inside it. A press
+// dragged off the link and released outside it opens nothing, nor does a release alone.
+TEST_F(AboutTest, LinksOpenOnAReleaseInsideOnlyAfterAPressInside) {
+  TForm2& about = *about_;
+  about.show();
+  for (QLabel* link : {about.Label6, about.Label7}) {
+    SCOPED_TRACE(link->objectName().toStdString());
+    const QPointF inside(link->width() - 2, link->height() / 2);
+    const std::vector<QPointF> outside = {
+        {link->width() + 5.0, 2}, {2, -3}, {-1, 2}, {2, link->height() + 1.0}};
+    for (const QPointF at : outside) {
+      Send(link, QEvent::MouseButtonPress);
+      Send(link, QEvent::MouseButtonRelease, at);
+    }
+    Send(link, QEvent::MouseButtonRelease, inside);
+    EXPECT_EQ(launcher_.launches.size(), link == about.Label6 ? 0u : 1u);
+    EXPECT_FALSE(licence_->isVisible());
+    // Pressed again and released inside (the mouse came back before the release), it opens.
+    Send(link, QEvent::MouseButtonPress, {2, 2});
+    Send(link, QEvent::MouseButtonRelease, inside);
+  }
+  EXPECT_EQ(launcher_.launches,
+            (std::vector<Launch>{{LaunchKind::kOpenUrl, "https://korvexsoft.example"}}));
+  EXPECT_TRUE(licence_->isVisible());
 }
 
 // The links are reached by Tab after "OK", underlined while they have the focus, and open on
