@@ -67,7 +67,7 @@ Mask CompileMask(std::string_view item) {
       mask.sets.emplace_back();
       pos = ReadByteSet(item, pos + 1, mask.sets.back());
       mask.elements.push_back(
-          {MaskElementKind::kByteSet, static_cast<std::uint16_t>(mask.sets.size() - 1)});
+          {MaskElementKind::kByteSet, static_cast<std::uint32_t>(mask.sets.size() - 1)});
     } else {
       mask.elements.push_back({MaskElementKind::kLiteral, UpperAscii(byte)});
       ++pos;

@@ -22,10 +22,11 @@ class MaskError : public std::runtime_error {
 // Kinds of the elements a mask is compiled into.
 enum class MaskElementKind : std::uint8_t { kLiteral, kByteSet, kAnyByte, kAnyRun };
 
-// One compiled element; `value` is the (upper-cased) byte of a literal or the index of a set.
+// One compiled element; `value` is the (upper-cased) byte of a literal or the index of a set
+// (32 bits: a mask of 2^32 sets would be a text of 12 GiB and 128 GiB of sets).
 struct MaskElement {
   MaskElementKind kind;
-  std::uint16_t value;
+  std::uint32_t value;
 };
 
 // One compiled mask with the length bounds of the names it can match.

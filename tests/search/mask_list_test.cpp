@@ -137,6 +137,17 @@ TEST(MaskListTest, KeepsLengthBoundsAndCollapsesStarRuns) {
   EXPECT_EQ(runs.minLength, 2u);
 }
 
+// Past 65,536 byte sets each set keeps its own index: set 65,536 is "[y]", not set 0's "[x]".
+TEST(MaskListTest, EverySetOfAVeryLongMaskKeepsItsOwnBytes) {
+  constexpr std::size_t kSets = 65536;
+  std::string text;
+  for (std::size_t i = 0; i < kSets; ++i) text += "[x]";
+  text += "[y]";
+  const MaskList list = ParseMaskList(text);
+  EXPECT_TRUE(MaskListMatches(list, std::string(kSets, 'x') + "y"));
+  EXPECT_FALSE(MaskListMatches(list, std::string(kSets, 'x') + "x"));
+}
+
 TEST(MaskListTest, InvalidCharSetFailsTheWholeListNamingTheItemAsTyped) {
   struct ErrorCase {
     const char* text;
