@@ -9,6 +9,7 @@
 
 #include "results/result_columns.h"
 #include "results/result_filter.h"
+#include "search/platform.h"
 #include "search/walk.h"
 #include "shell/cpu_count.h"
 
@@ -47,13 +48,14 @@ constexpr std::string_view kHelpAfterAttributes =
     "                       e.g. \">=1Mb\", \"<=0byte\", \">=1.5Gb\"; the number is written\n"
     "                       with the locale's decimal separator; given twice, both\n"
     "                       must hold (a range: --size \">=1Mb\" --size \"<=2Mb\")\n"
-    "      --sort COLUMN    sort by a column of the rows, ascending: 1 or file, 2 or\n"
-    "                       folder, 3 or size, 5 or modified, 6 or ext, 7 or attr;\n"
-    "                       texts compare byte by byte, ASCII letters without case\n"
+    "      --sort COLUMN    sort by a column of the rows, ascending: 1 or file (name),\n"
+    "                       2 or folder (dir), 3 or size, 5 or modified (time, date),\n"
+    "                       6 or ext (extension), 7 or attr (attributes); texts\n"
+    "                       compare byte by byte, ASCII letters without case\n"
     "      --desc           with --sort: sort descending\n"
     "  -j, --threads N      walk with N threads (1 to 256; default: one for each CPU\n"
     "                       the process may use); the output is the same whatever N\n"
-    "      --help           print this help and exit\n"
+    "  -h, --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "      --               end the options (for a BASE that begins with '-')\n"
     "\n"
@@ -103,7 +105,7 @@ constexpr OptionSpec kOptions[] = {
     {0, "--sort", OptionAction::kSort, true},
     {0, "--desc", OptionAction::kDesc},
     {'j', "--threads", OptionAction::kThreads, true},
-    {0, "--help", OptionAction::kHelp},
+    {'h', "--help", OptionAction::kHelp},
     {0, "--version", OptionAction::kVersion},
 };
 
@@ -142,11 +144,14 @@ std::optional<UsageError> ParseSizeCondition(std::string_view condition, Request
 }
 
 std::optional<UsageError> ParseSortColumn(std::string_view value, Request& request) {
-  // A sortable column is named by its number or by its sort name.
+  // A sortable column is named by its number, its sort name or one of its everyday names.
   for (int column = 0; column < kResultColumnCount; ++column) {
+    const ResultColumnFacts& facts = kResultColumns[static_cast<std::size_t>(column)];
+    const bool everyday =
+        !value.empty() && std::find(facts.everydayNames.begin(), facts.everydayNames.end(),
+                                    value) != facts.everydayNames.end();
     if (IsSortableColumn(column) &&
-        (value == std::to_string(column) ||
-         value == kResultColumns[static_cast<std::size_t>(column)].sortName)) {
+        (value == std::to_string(column) || value == facts.sortName || everyday)) {
       request.sortColumn = column;
       return std::nullopt;
     }
@@ -305,6 +310,14 @@ std::string UsageErrorText(const UsageError& error) {
   text += kUsageLine;
   text += "Try \"quarn-find --help\" for more information.\n";
   return text;
+}
+
+std::string MaskLikeBaseHint(const Request& request) {
+  const std::string& base = request.baseFolder;
+  const bool looksLikeMask = base.find_first_of("*?") != std::string::npos &&
+                             base.find_first_of(kPathPartSeparators) == std::string::npos;
+  if (!looksLikeMask || !request.maskListText.empty()) return {};
+  return "quarn-find: did you mean: quarn-find . \"" + base + "\"?\n";
 }
 
 std::string HelpText() {

@@ -51,6 +51,12 @@ std::variant<Request, UsageError> ParseCommandLine(const std::vector<std::string
 // --help.
 std::string UsageErrorText(const UsageError& error);
 
+// For a BASE that cannot be used but looks like a mask (a '*' or '?' and no path separator),
+// with no MASKS after it (as in "quarn-find '*.pdf'"): the line that names the command
+// searching the current directory for it, "quarn-find: did you mean: quarn-find . \"*.pdf\"?";
+// else empty.
+std::string MaskLikeBaseHint(const Request& request);
+
 // The text of --help: the usage line and the description of every option.
 std::string HelpText();
 

@@ -42,14 +42,18 @@ constexpr int kExitUsage = 2;
 
 // The platform's folder listing (file facts are read by the walk relative to the folder it
 // holds open, so no path is resolved again), and what the walk could not open or read: each
-// such folder is reported on stderr as the walk meets it, and the program ends with 1.
+// such folder is reported on stderr as the walk meets it, and the program ends with 1. A base
+// folder that looks like a mask gets `baseHint` after its error.
 struct Sources {
   std::unique_ptr<FolderSource> folders = MakeFolderSource();
   bool walkFailed = false;
+  std::string baseFolder;
+  std::string baseHint;
   WalkErrorSink onError = [this](const WalkError& error) {
     walkFailed = true;
     WriteMessage("quarn-find: " + std::string(error.path) + ": " + FolderErrorText(error.error) +
                  "\n");
+    if (!baseHint.empty() && error.path == baseFolder) WriteMessage(baseHint);
   };
 };
 
@@ -168,7 +172,7 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
   try {
     masks = ParseMaskList(request.maskListText);
   } catch (const MaskError& error) {
-    WriteMessage(std::string(error.what()) + "\n");
+    WriteMessage("quarn-find: " + std::string(error.what()) + "\n");
     return kExitUsage;
   }
 
@@ -191,6 +195,8 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
   if (request.threads == 0) request.threads = DefaultThreads();
   request.threads = ScaleWorkers(request.threads, std::getenv("QUARN_WALKERS_PER_CPU"));
   Sources source;
+  source.baseFolder = request.baseFolder;
+  source.baseHint = MaskLikeBaseHint(request);
   OutputBuffer out(StandardStream::kOutput);
   if (request.sortColumn != 0) {
     PrintSorted(source, request, masks, separators, out);

@@ -32,20 +32,22 @@ struct ResultColumnFacts {
   // The name quarn-find's --sort takes besides the column's number; empty for the columns a
   // title click does not sort.
   std::string_view sortName;
+  // The everyday names --sort also takes for the column (none ambiguous among the columns).
+  std::array<std::string_view, 2> everydayNames;
   // The data cells are right-aligned by leading blanks (the two sizes).
   bool aligned;
 };
 
 // The columns of the result table, by ResultColumn.
 inline constexpr std::array<ResultColumnFacts, kResultColumnCount> kResultColumns = {{
-    {"N", "N", 31, "", false},
-    {"File", "File", 126, "file", false},
-    {"Folder", "Folder", 148, "folder", false},
-    {"Size, b", "Size, byte", 57, "size", true},
-    {"Size, Mb", "Size, Mb", 59, "", true},
-    {"Modified", "Modifed ", 109, "modified", false},
-    {"Extention", "Extention", 64, "ext", false},
-    {"Attributes", "Attributes", 64, "attr", false},
+    {"N", "N", 31, "", {}, false},
+    {"File", "File", 126, "file", {"name"}, false},
+    {"Folder", "Folder", 148, "folder", {"dir"}, false},
+    {"Size, b", "Size, byte", 57, "size", {}, true},
+    {"Size, Mb", "Size, Mb", 59, "", {}, true},
+    {"Modified", "Modifed ", 109, "modified", {"time", "date"}, false},
+    {"Extention", "Extention", 64, "ext", {"extension"}, false},
+    {"Attributes", "Attributes", 64, "attr", {"attributes"}, false},
 }};
 
 // True for the columns a title click sorts: 1, 2, 3, 5, 6 and 7.

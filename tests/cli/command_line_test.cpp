@@ -70,6 +70,13 @@ TEST(CommandLineTest, ReadsOptionsAndArgumentsIntoARequest) {
       {{"--sort", "5"}, "search sort5 base[] masks[]"},
       {{"--sort", "ext"}, "search sort6 base[] masks[]"},
       {{"--sort", "attr"}, "search sort7 base[] masks[]"},
+      // The columns' everyday names.
+      {{"--sort", "name"}, "search sort1 base[] masks[]"},
+      {{"--sort=dir"}, "search sort2 base[] masks[]"},
+      {{"--sort", "time"}, "search sort5 base[] masks[]"},
+      {{"--sort", "date"}, "search sort5 base[] masks[]"},
+      {{"--sort", "extension"}, "search sort6 base[] masks[]"},
+      {{"--sort", "attributes"}, "search sort7 base[] masks[]"},
       {{"--desc"}, "search desc base[] masks[]"},
       {{"-", "*.jpg"}, "search base[-] masks[*.jpg]"},
       {{"-", "-n", "*.jpg"}, "search -n base[-] masks[*.jpg]"},
@@ -79,6 +86,8 @@ TEST(CommandLineTest, ReadsOptionsAndArgumentsIntoARequest) {
       {{"-nj", "4", "/b"}, "search -n base[/b] masks[]"},
       {{"-j3", "-n", "/b", "*"}, "search -n base[/b] masks[*]"},
       {{"--help"}, "help base[] masks[]"},
+      {{"-h"}, "help base[] masks[]"},
+      {{"-nh", "/b"}, "help -n base[] masks[]"},
       {{"/b", "--version"}, "version base[] masks[]"},
       // --help and --version end the reading: what follows is not looked at.
       {{"--help", "--bogus", "a", "b", "c"}, "help base[] masks[]"},
@@ -135,7 +144,8 @@ TEST(CommandLineTest, NamesTheProblemOfEveryUnusableCommandLine) {
       {{"/b", "*", "extra"}, "too many arguments (at most BASE and MASKS)"},
       {{"--sort", "4", "/b"}, "invalid sort column '4" + sortHint},
       {{"--sort=0", "/b"}, "invalid sort column '0" + sortHint},
-      {{"/b", "--sort", "name"}, "invalid sort column 'name" + sortHint},
+      {{"/b", "--sort", "names"}, "invalid sort column 'names" + sortHint},
+      {{"--sort", "File"}, "invalid sort column 'File" + sortHint},
       {{"--sort=", "/b"}, "invalid sort column '" + sortHint},
       {{"/b", "--sort"}, "option '--sort' needs a value"},
       {{"--size"}, "option '--size' needs a value"},
@@ -164,6 +174,30 @@ TEST(CommandLineTest, NamesTheProblemOfEveryUnusableCommandLine) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
     EXPECT_EQ(std::get<UsageError>(parsed).problem, c.problem);
+  }
+}
+
+TEST(CommandLineTest, BaseThatLooksLikeAMaskGetsAHint) {
+  const std::string pdf = "quarn-find: did you mean: quarn-find . \"*.pdf\"?\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {{"*.pdf"}, pdf},
+      {{"--rows", " *.pdf "}, pdf},
+      {{"report-??.txt"}, "quarn-find: did you mean: quarn-find . \"report-??.txt\"?\n"},
+      {{"*.pdf", "*.doc"}, ""},  // MASKS given: BASE is meant as a folder
+      {{"docs/*.pdf"}, ""},      // a path, not a name
+      {{"[ab].pdf"}, ""},
+      {{"docs"}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<Request>(parsed));
+    EXPECT_EQ(MaskLikeBaseHint(std::get<Request>(parsed)), c.hint);
   }
 }
 

@@ -320,9 +320,9 @@ TEST_F(QuarnFindTest, ErrorsGoToStderrWithStatusTwo) {
     std::string expectedErr;  // exact when not empty, else just non-empty
   };
   const Case cases[] = {
-      {{Base(), "*.txt; [abc"}, "The char set in mask \"[abc\" is not valid!\n"},
-      {{Base(), "[!]"}, "The char set in mask \"[!]\" is not valid!\n"},
-      {{"--rows", Base(), " [a-] "}, "The char set in mask \"[a-]\" is not valid!\n"},
+      {{Base(), "*.txt; [abc"}, "quarn-find: The char set in mask \"[abc\" is not valid!\n"},
+      {{Base(), "[!]"}, "quarn-find: The char set in mask \"[!]\" is not valid!\n"},
+      {{"--rows", Base(), " [a-] "}, "quarn-find: The char set in mask \"[a-]\" is not valid!\n"},
       {{"-x", Base()}, ""},
       {{Base(), "*", "extra"}, ""},
       {{"--size", ">=1kb", Base()}, ""},
@@ -386,6 +386,12 @@ TEST_F(QuarnFindTest, UnusableBaseFolderIsReportedWithStatusOne) {
   }
   // A usage error still comes first.
   EXPECT_EQ(RunFind({nowhere, "[abc"}).exitCode, 2);
+  // A first word that is no folder but looks like a mask gets a hint; the status stays.
+  const ChildResult mask = RunFind({"*.pdf"}, root_.string());
+  EXPECT_EQ(mask.exitCode, 1);
+  EXPECT_EQ(mask.err,
+            "quarn-find: *.pdf: No such file or directory\n"
+            "quarn-find: did you mean: quarn-find . \"*.pdf\"?\n");
 }
 
 TEST_F(QuarnFindTest, UnreadableBaseFolderIsReportedWithItsReason) {
