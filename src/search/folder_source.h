@@ -20,6 +20,10 @@ struct FolderId {
   friend bool operator==(const FolderId&, const FolderId&) = default;
 };
 
+// Why a folder could not be opened or read: the platform's error number (errno's numbering on
+// every platform; the shell layer turns it into a text). 0: no error.
+using FolderError = int;
+
 // How the walk treats one listed entry.
 enum class EntryKind : std::uint8_t {
   kFile,        // anything that is not a folder: matched against the masks
@@ -33,15 +37,14 @@ struct FolderEntry {
   EntryKind kind = EntryKind::kFile;
   FolderId target;      // kFolderLink only
   bool pseudo = false;  // a folder or link that leads into a kernel pseudo file system
+  // Why the entry's type could not be read (a listing without types whose look-up failed):
+  // the entry is reported, neither matched nor entered. 0: its type is known.
+  FolderError error = 0;
 };
 
 // An open folder; negative means "could not be opened", and then -handle is the reason, a
 // FolderError.
 using FolderHandle = int;
-
-// Why a folder could not be opened or read: the platform's error number (errno's numbering on
-// every platform; the shell layer turns it into a text). 0: no error.
-using FolderError = int;
 
 // The reason carried by a negative FolderHandle (1, "not permitted", for a bare -1 or less).
 inline FolderError ErrorOfHandle(FolderHandle handle) {
@@ -61,6 +64,12 @@ class FolderSource {
   virtual FolderHandle OpenBase(const std::string& path) = 0;
   // Opens the subfolder `name` of `parent`. Negative when it can't be listed.
   virtual FolderHandle OpenChild(FolderHandle parent, std::string_view name) = 0;
+  // True when OpenChild reached `folder` through a link (the entry may have become one since
+  // it was listed), so the walk checks what it opened before entering it.
+  virtual bool OpenedThroughLink(FolderHandle folder) {
+    (void)folder;
+    return false;
+  }
   // Calls `visit` for every entry but "." and "..", in listing order; an error ends the listing
   // and is returned (0 when the whole folder was listed).
   virtual FolderError List(FolderHandle folder,

@@ -144,7 +144,6 @@ void Walker::EnterSubfolder(const Subfolder& subfolder) {
                                  name, subfolder.target)) {
     return;
   }
-  const bool viaLink = isLink || levels_[parent].viaLink;
   if (isLink) {
     const auto routes = linkRoutes_.find(subfolder.target);
     if (routes != linkRoutes_.end() && routes->second >= kMostLinkRoutes) return;
@@ -154,9 +153,22 @@ void Walker::EnterSubfolder(const Subfolder& subfolder) {
     ReportChild(levels_[parent].pathLength, name, ErrorOfHandle(child));
     return;
   }
+  // A folder may have been swapped for a link (or a link retargeted) since it was listed:
+  // what was opened through a link is checked, not what the listing said.
+  const bool throughLink = isLink || source_.OpenedThroughLink(child);
+  const bool viaLink = throughLink || levels_[parent].viaLink;
   std::optional<FolderId> identity;
+  if (throughLink) {
+    identity = source_.Identity(child);
+    if (OnCurrentPath(*identity) ||
+        (!isLink && output_.KeepLink(std::string_view(path_).substr(0, levels_[parent].pathLength),
+                                     name, *identity))) {
+      CloseHandle(child);
+      return;
+    }
+  }
   if (viaLink) {
-    identity = isLink ? subfolder.target : source_.Identity(child);
+    if (!identity) identity = source_.Identity(child);
     int& routes = linkRoutes_[*identity];
     if (routes >= kMostLinkRoutes) {
       CloseHandle(child);
@@ -312,6 +324,10 @@ bool Walker::Stopped() const {
 void Walker::Visit(const FolderEntry& entry) {
   if (IsSkippedName(entry.name) || Stopped()) return;
   const Level& level = levels_.back();
+  if (entry.error) {
+    ReportChild(level.pathLength, entry.name, entry.error);
+    return;
+  }
   if (entry.kind == EntryKind::kFile) {
     if (!MaskListMatches(masks_, entry.name)) return;
     path_.append(entry.name);

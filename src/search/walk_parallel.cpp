@@ -161,7 +161,10 @@ class TaskOutput final : public WalkOutput {
     // A waiting task holds its folder open: room for it is taken from the shared room.
     if (!walk_.shared.TryTake()) return nullptr;
     const FolderHandle child = walk_.source.OpenChild(parent, name);
-    if (child < 0) {
+    // A folder swapped for a link since it was listed is left to the walker, which checks it.
+    const bool swapped = child >= 0 && walk_.source.OpenedThroughLink(child);
+    if (swapped) walk_.source.Close(child);
+    if (child < 0 || swapped) {
       walk_.shared.Give();
       return nullptr;
     }

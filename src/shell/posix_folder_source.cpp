@@ -93,6 +93,7 @@ struct PosixFolderSource::State {
   struct OpenFolder {
     int pathNode = -1;  // the folder's node in `pathNodes`, -1 when no mount point lies below
     bool listed = false;
+    bool viaLink = false;  // opened through a link
   };
 
   // Set by OpenBase, read-only while the walk runs.
@@ -182,7 +183,11 @@ struct PosixFolderSource::State {
     struct stat status;
     const char* entryName = entry.name.data();
     if (!knownLink) {
-      if (fstatat(folderFd, entryName, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+      // An entry that cannot be looked up may be a folder: it is reported, not listed as a file.
+      if (fstatat(folderFd, entryName, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        entry.error = errno;
+        return;
+      }
       if (S_ISDIR(status.st_mode)) {
         entry.kind = EntryKind::kFolder;
         entry.pseudo =
@@ -245,8 +250,12 @@ FolderHandle PosixFolderSource::OpenChild(FolderHandle parent, std::string_view 
     node = viaLink ? state.NodeOfOpenFolder(fd)
                    : state.ChildNode(state.GetInfo(parent).pathNode, name);
   }
-  state.SetInfo(fd, State::OpenFolder{node, false});
+  state.SetInfo(fd, State::OpenFolder{node, false, viaLink});
   return fd;
+}
+
+bool PosixFolderSource::OpenedThroughLink(FolderHandle folder) {
+  return folder >= 0 && state_->GetInfo(folder).viaLink;
 }
 
 FolderError PosixFolderSource::List(FolderHandle folder,
@@ -256,7 +265,7 @@ FolderError PosixFolderSource::List(FolderHandle folder,
   const State::OpenFolder info = state.GetInfo(folder);
   // A second listing of the same folder starts again from its first entry.
   if (info.listed && lseek(folder, 0, SEEK_SET) != 0) return errno;
-  state.SetInfo(folder, State::OpenFolder{info.pathNode, true});
+  state.SetInfo(folder, State::OpenFolder{info.pathNode, true, info.viaLink});
   const int node = info.pathNode;
   if (listDepth == listBuffers.size()) {
     listBuffers.push_back(std::make_unique<char[]>(kListBufferSize));

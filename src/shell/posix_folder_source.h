@@ -23,6 +23,7 @@ class PosixFolderSource : public FolderSource {
 
   FolderHandle OpenBase(const std::string& path) override;
   FolderHandle OpenChild(FolderHandle parent, std::string_view name) override;
+  bool OpenedThroughLink(FolderHandle folder) override;
   FolderError List(FolderHandle folder,
                    const std::function<void(const FolderEntry&)>& visit) override;
   FolderId Identity(FolderHandle folder) override;

@@ -36,6 +36,7 @@ struct Node {
   bool pseudo = false;
   bool openable = true;
   FolderError listError = 0;  // returned after the children are listed
+  FolderError typeError = 0;  // the listing could not tell what the entry is
 };
 
 inline Node File(std::string name) {
@@ -78,11 +79,17 @@ class FakeSource : public FolderSource {
     for (const Node& child : folder->children) {
       if (child.name != name) continue;
       if (child.kind == EntryKind::kFolder) return child.openable ? NewHandle(&child) : -1;
-      if (child.kind == EntryKind::kFolderLink) return NewHandle(byInode_.at(child.inode));
+      if (child.kind == EntryKind::kFolderLink) {
+        const FolderHandle handle = NewHandle(byInode_.at(child.inode));
+        throughLink_.insert(handle);
+        return handle;
+      }
       return -1;
     }
     return -1;
   }
+
+  bool OpenedThroughLink(FolderHandle folder) override { return throughLink_.count(folder) > 0; }
 
   FolderError List(FolderHandle folder,
                    const std::function<void(const FolderEntry&)>& visit) override {
@@ -93,6 +100,7 @@ class FakeSource : public FolderSource {
       entry.name = child.name;
       entry.kind = child.kind;
       entry.pseudo = child.pseudo;
+      entry.error = child.typeError;
       if (child.kind == EntryKind::kFolderLink) entry.target = {kDevice, child.inode};
       visit(entry);
     }
@@ -159,6 +167,7 @@ class FakeSource : public FolderSource {
   Node root_;
   std::map<std::uint64_t, const Node*> byInode_;
   std::vector<const Node*> open_;
+  std::set<FolderHandle> throughLink_;
 };
 
 }  // namespace quarn::fake_tree

@@ -32,6 +32,7 @@ struct Entry {
   EntryKind kind = EntryKind::kFile;
   int folder = -1;  // a folder's own index, a link's target
   bool pseudo = false;
+  FolderError typeError = 0;  // the listing could not tell what the entry is
 };
 
 struct Folder {
@@ -78,7 +79,10 @@ inline std::vector<Folder> RandomTree(unsigned seed, int folderCount, bool hugeF
   for (int index = 0; index < realFolders; ++index) {
     Folder& folder = folders[index];
     const int files = static_cast<int>(random() % 6);
-    for (int k = 0; k < files; ++k) folder.entries.push_back({"f" + std::to_string(k)});
+    for (int k = 0; k < files; ++k) {
+      folder.entries.push_back({"f" + std::to_string(k)});
+      if (chance(2)) folder.entries.back().typeError = kReadError;
+    }
     if (chance(12)) {
       Entry link{"l" + std::to_string(index), EntryKind::kFolderLink,
                  static_cast<int>(random() % realFolders)};
@@ -141,7 +145,7 @@ class TreeSource : public FolderSource {
     const auto until = std::chrono::steady_clock::now() + listDelay_;
     while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
     for (const Entry& entry : folder.entries) {
-      FolderEntry listed{entry.name, entry.kind, {}, entry.pseudo};
+      FolderEntry listed{entry.name, entry.kind, {}, entry.pseudo, entry.typeError};
       if (entry.kind == EntryKind::kFolderLink) {
         listed.target = {kDevice, static_cast<std::uint64_t>(entry.folder)};
       }

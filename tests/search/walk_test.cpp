@@ -133,6 +133,54 @@ TEST(WalkTest, ReportsFoldersItCannotOpenOrReadInWalkOrderAndGoesOn) {
   EXPECT_EQ(events, Paths{"T/a.txt"});
 }
 
+TEST(WalkTest, ReportsAnEntryOfUnknownTypeThatCannotBeLookedUpAndListsItNowhere) {
+  // A listing without entry types whose look-up of "baddir" failed: it may be a folder.
+  Node bad = File("baddir");
+  bad.typeError = 5;
+  const Node tree = Dir("T", 1, {File("a.txt"), bad, Dir("S", 2, {File("s.txt")}), File("b.txt")});
+  for (const bool recurse : {true, false}) {
+    std::vector<std::string> events;
+    FakeSource source("T", tree);
+    SearchFolder(
+        source,
+        {.baseFolder = "T",
+         .masks = MaskList{},
+         .recurse = recurse,
+         .onError =
+             [&](const WalkError& error) {
+               events.push_back("! " + Slashed(error.path) + " " + std::to_string(error.error));
+             }},
+        [&](const FoundFile& file, const FileFacts&) { events.emplace_back(Slashed(file.path)); });
+    Paths expected{"T/a.txt", "! T/baddir 5", "T/b.txt"};
+    if (recurse) expected.emplace_back("T/S/s.txt");
+    EXPECT_EQ(events, expected) << recurse;
+  }
+}
+
+// A listing that swaps the folder "S" of the base for a link to the base once the base has
+// been listed (a rename racing the walk).
+class SwappingSource : public FakeSource {
+ public:
+  using FakeSource::FakeSource;
+  FolderError List(FolderHandle folder,
+                   const std::function<void(const FolderEntry&)>& visit) override {
+    const FolderError error = FakeSource::List(folder, visit);
+    if (Get(folder)->inode == 1 && !swapped_) {
+      swapped_ = true;
+      At("S") = Link("S", 1);
+    }
+    return error;
+  }
+
+ private:
+  bool swapped_ = false;
+};
+
+TEST(WalkTest, AFolderSwappedForALinkToTheBaseAfterItsListingIsNotEntered) {
+  SwappingSource source("T", Dir("T", 1, {File("a.txt"), Dir("S", 2, {File("s.txt")})}));
+  EXPECT_EQ(Walk(source, "T", "", true), Paths{"T/a.txt"});
+}
+
 TEST(WalkTest, NeverEntersPseudoFolders) {
   Node proc = Dir("proc", 2, {File("cpuinfo")});
   proc.pseudo = true;
