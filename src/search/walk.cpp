@@ -71,8 +71,10 @@ void Walker::Run(std::string_view baseFolder) {
   while (!levels_.empty()) Leave();
 }
 
-void Walker::RunTask(FolderHandle root, std::string_view rootPath) {
+void Walker::RunTask(FolderHandle root, std::string_view rootPath,
+                     const std::vector<FolderId>& ancestors) {
   ownsRoot_ = false;
+  ancestors_ = &ancestors;
   firstHeld_ = 1;
   held_ = 1;
   path_.assign(rootPath);
@@ -197,8 +199,15 @@ void Walker::SplitOne() {
       Subfolder& subfolder = subfolders_[at - 1];
       if (subfolder.kind != EntryKind::kFolder || subfolder.task) continue;
       const std::string_view name(names_.data() + subfolder.nameOffset, subfolder.nameLength);
+      std::vector<FolderId> ancestors = ancestors_ ? *ancestors_ : std::vector<FolderId>{};
+      for (std::size_t above = 0; above <= index; ++above) {
+        Level& way = levels_[above];
+        if (!way.identity) way.identity = source_.Identity(way.handle);
+        ancestors.push_back(*way.identity);
+      }
       subfolder.task =
-          output_.Split(level.handle, std::string_view(path_).substr(0, level.pathLength), name);
+          output_.Split(level.handle, std::string_view(path_).substr(0, level.pathLength), name,
+                        std::move(ancestors));
       return;
     }
   }
@@ -310,6 +319,10 @@ bool Walker::Reopen() {
 }
 
 bool Walker::OnCurrentPath(const FolderId& target) {
+  if (ancestors_ &&
+      std::find(ancestors_->begin(), ancestors_->end(), target) != ancestors_->end()) {
+    return true;
+  }
   for (Level& level : levels_) {
     if (!level.identity) level.identity = source_.Identity(level.handle);
     if (*level.identity == target) return true;

@@ -12,7 +12,9 @@
 // walk would reach last, so the two overlap longest. Links are not split nor entered by
 // workers: whether a link is entered depends on the link routes taken before it in walk order,
 // so a worker records it and the joining thread walks it, in order, with one walker that keeps
-// the folders of its way open from one link to the next.
+// the folders of its way open from one link to the next. A link back to a folder on the way
+// from the base is a loop, never entered: a task carries the identities of the folders above
+// it, so its worker drops such a link itself.
 //
 // Memory: records wait in memory until the join reaches them. A worker whose task is not the
 // one being joined pauses while more than WalkLimits::waitingBytes wait; the worker of the task
@@ -77,21 +79,26 @@ struct Pool {
     hungry.store(idle.load() > 0 && waiting.empty(), std::memory_order_relaxed);
   }
 
-  // True when every busy worker is paused and none is idle, so `task`, not yet taken, may be
-  // walked by the joining thread (ClaimStalledTask makes sure, under the mutex).
-  bool Stalled(const Task& task) const {
+  // True when `task`, the one being joined, waits for a worker while every busy worker is
+  // paused for good: none of them walks `task`, so each waits for the records in memory to fall
+  // below `limit`, which only the join can make them do. The joining thread then walks `task`
+  // itself (ClaimStalledTask makes sure, under the mutex).
+  bool Stalled(const Task& task, std::size_t limit) const {
     const int pausedNow = paused.load();
-    return pausedNow > 0 && !task.started.load() && idle.load() == 0 && pausedNow >= busy.load();
+    return pausedNow > 0 && !task.started.load() && idle.load() == 0 && pausedNow >= busy.load() &&
+           waitingBytes.load() > limit;
   }
 
   // Queues the subtree at `handle` for an idle worker.
-  Task* Add(FolderHandle handle, std::string path, std::size_t nameOffset) {
+  Task* Add(FolderHandle handle, std::string path, std::size_t nameOffset,
+            std::vector<FolderId> ancestors = {}) {
     std::lock_guard lock(mutex);
     all.push_back(std::make_unique<Task>());
     Task* task = all.back().get();
     task->handle = handle;
     task->path = std::move(path);
     task->nameOffset = nameOffset;
+    task->ancestors = std::move(ancestors);
     waiting.push_back(task);
     UpdateHungry();
     wake.notify_one();
@@ -157,7 +164,8 @@ class TaskOutput final : public WalkOutput {
 
   bool Hungry() const override { return walk_.pool.hungry.load(std::memory_order_relaxed); }
 
-  Task* Split(FolderHandle parent, std::string_view parentPath, std::string_view name) override {
+  Task* Split(FolderHandle parent, std::string_view parentPath, std::string_view name,
+              std::vector<FolderId> ancestors) override {
     // A waiting task holds its folder open: room for it is taken from the shared room.
     if (!walk_.shared.TryTake()) return nullptr;
     const FolderHandle child = walk_.source.OpenChild(parent, name);
@@ -171,7 +179,7 @@ class TaskOutput final : public WalkOutput {
     std::string path(parentPath);
     path.append(name);
     path.push_back(kPathSeparator);
-    return walk_.pool.Add(child, std::move(path), parentPath.size());
+    return walk_.pool.Add(child, std::move(path), parentPath.size(), std::move(ancestors));
   }
 
   void SplitReached(Task* task) override {
@@ -257,7 +265,7 @@ void RunWorker(ParallelWalk& walk) {
     try {
       Walker walker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
                                 pool.halt.get_token(), kSmallestBudget, &walk.shared});
-      walker.RunTask(task.handle, task.path);
+      walker.RunTask(task.handle, task.path, task.ancestors);
     } catch (...) {
       lock.lock();
       if (!pool.error) pool.error = std::current_exception();
@@ -306,10 +314,11 @@ struct Cursor {
 
 // Takes `task` from the queue for the joining thread when every busy worker is paused and it
 // still waits for one.
-bool ClaimStalledTask(Pool& pool, Task& task) {
-  if (!pool.Stalled(task)) return false;
+bool ClaimStalledTask(ParallelWalk& walk, Task& task) {
+  Pool& pool = walk.pool;
+  if (!pool.Stalled(task, walk.waitingLimit)) return false;
   std::lock_guard lock(pool.mutex);
-  if (!pool.Stalled(task)) {
+  if (!pool.Stalled(task, walk.waitingLimit)) {
     return false;
   }
   std::erase(pool.waiting, &task);
@@ -328,7 +337,7 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
   std::unique_lock lock(task.mutex);
   while (task.batches.empty() && !task.finished) {
     if (halt.stop_requested()) return false;
-    if (ClaimStalledTask(pool, task)) {
+    if (ClaimStalledTask(walk, task)) {
       lock.unlock();
       CloseTaskFolder(walk, task);
       joinWalker.WalkAt(std::string_view(task.path).substr(0, task.nameOffset),
@@ -338,8 +347,9 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
       return false;
     }
     // Wakes on a batch, the task's end, a worker's pause or the halt.
-    task.ready.wait(lock, halt,
-                    [&] { return !task.batches.empty() || task.finished || pool.Stalled(task); });
+    task.ready.wait(lock, halt, [&] {
+      return !task.batches.empty() || task.finished || pool.Stalled(task, walk.waitingLimit);
+    });
   }
   if (task.batches.empty()) return false;
   cursor.batch = std::move(task.batches.front());

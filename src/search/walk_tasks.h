@@ -62,8 +62,9 @@ struct Batch {
 // records it yields.
 struct Task {
   FolderHandle handle;
-  std::string path;        // with "/" at the end
-  std::size_t nameOffset;  // where the folder's own name starts in `path`
+  std::string path;                 // with "/" at the end
+  std::size_t nameOffset;           // where the folder's own name starts in `path`
+  std::vector<FolderId> ancestors;  // identities of the folders above it, from the base down
   bool isBase = false;
   std::atomic<bool> started{false};  // taken by a worker or the joining thread (under Pool::mutex)
   std::mutex mutex;

@@ -37,10 +37,12 @@ class WalkOutput {
   }
   // True while another worker waits for a subtree to walk.
   virtual bool Hungry() const { return false; }
-  // Hands the subfolder `name` of the open `parent` (at `parentPath`) to another worker; null
-  // when it cannot be handed over now.
-  virtual Task* Split(FolderHandle parent, std::string_view parentPath, std::string_view name) {
-    (void)parent, (void)parentPath, (void)name;
+  // Hands the subfolder `name` of the open `parent` (at `parentPath`) to another worker, with
+  // the identities of the folders on its way from the base (`parent` last); null when it
+  // cannot be handed over now.
+  virtual Task* Split(FolderHandle parent, std::string_view parentPath, std::string_view name,
+                      std::vector<FolderId> ancestors) {
+    (void)parent, (void)parentPath, (void)name, (void)ancestors;
     return nullptr;
   }
   // The walk has come to the place of a subtree split off earlier.
@@ -99,8 +101,10 @@ class Walker {
   void Run(std::string_view baseFolder);
 
   // Walks the subtree at the open `root` (whose path is `rootPath`, with its separator),
-  // leaving `root` open.
-  void RunTask(FolderHandle root, std::string_view rootPath);
+  // leaving `root` open; `ancestors` are the identities of the folders above it, so that a link
+  // back to one of them is a loop here as it is in the one-thread walk.
+  void RunTask(FolderHandle root, std::string_view rootPath,
+               const std::vector<FolderId>& ancestors);
 
   // Makes the open base folder (at `basePath`) the root of the later WalkAt calls.
   void StartAt(FolderHandle base, std::string_view basePath);
@@ -162,6 +166,7 @@ class Walker {
   int extra_ = 0;  // of them, taken from shared_
   unsigned splitTries_ = 0;
   bool ownsRoot_ = true;  // levels_[0]'s folder is closed when it is left
+  const std::vector<FolderId>* ancestors_ = nullptr;  // of levels_[0], from the base down
   std::function<void(const FolderEntry&)> visit_;
   std::string errorPath_;              // the path of a subfolder being reported
   std::string path_;                   // the current folder's path, grown and cut back
