@@ -149,10 +149,12 @@ class TForm1 : public QWidget {
   void AddSortColumnAction(QWidget& menu, int column);
   // Copies the full paths of the rows of the selected cells, each once in row order, a line each.
   void CopySelectedPaths();
-  // "Save list as CSV...": asks for a file and writes the table to it as CSV.
+  // "Save list as CSV...": asks for a file and writes the table to it as CSV, in the form of
+  // the user's spreadsheet, through a temporary file renamed over it once whole, so a failed
+  // save leaves no partial file and an old file as it was.
   void SaveResultListAsCsv();
-  // Asks for the file "Save list as CSV..." writes, offering the name `suggested`; empty when
-  // cancelled. Tests replace it.
+  // Asks for the file "Save list as CSV..." writes, offering the path `suggested` (its folder
+  // the one saved to last, at first Documents); empty when cancelled. Tests replace it.
   static std::function<QString(QWidget* parent, const QString& suggested)> AskCsvFileName;
   // Sets up the save dialog of AskCsvFileName: title, filters, ".csv" added to a bare name.
   static void SetUpCsvDialog(QFileDialog& dialog);
@@ -225,6 +227,7 @@ class TForm1 : public QWidget {
 
  private:
   std::shared_ptr<SearchRun> searchRun_;  // the search under way, if any
+  QString csvFolder_;                     // the folder of the last CSV saved; empty before one
 
   // A queued call from the walk's thread: shows the run's result once its walk is done.
   Q_INVOKABLE void FinishSearch();

@@ -5,21 +5,20 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDate>
-#include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSaveFile>
 #include <QStyle>
 #include <QTableView>
 #include <QToolTip>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +31,8 @@
 #include "results/csv_export.h"
 #include "results/row_texts.h"
 #include "shell/launcher.h"
+#include "shell/locale_separators.h"
+#include "shell/user_folders.h"
 
 namespace quarn {
 namespace {
@@ -177,7 +178,9 @@ std::function<QString(QWidget*, const QString&)> TForm1::AskCsvFileName =
     [](QWidget* parent, const QString& suggested) {
       QFileDialog dialog(parent);
       SetUpCsvDialog(dialog);
-      dialog.selectFile(suggested);
+      const QFileInfo offered(suggested);
+      dialog.setDirectory(offered.absolutePath());
+      dialog.selectFile(offered.fileName());
       if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
       return dialog.selectedFiles().constFirst();
     };
@@ -242,25 +245,35 @@ void TForm1::CopySelectedPaths() {
 }
 
 void TForm1::SaveResultListAsCsv() {
-  // The name offered: the base folder's name and today's date.
-  const std::string suggested =
+  // The name offered: the base folder's name and today's date, in the folder saved to last or
+  // in Documents (never the program's working folder).
+  const std::string name =
       SuggestedCsvFileName(DirectoryEdit1->Text().toStdString(),
                            QDate::currentDate().toString(Qt::ISODate).toStdString());
-  const QString fileName = AskCsvFileName(this, QString::fromStdString(suggested));
+  const QString folder =
+      csvFolder_.isEmpty() ? GetSpecialFolder(kSpecialFolderDocuments) : csvFolder_;
+  const QString fileName =
+      AskCsvFileName(this, QDir(folder).filePath(QString::fromStdString(name)));
   if (fileName.isEmpty()) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  errno = 0;
-  std::ofstream out(QFile::encodeName(fileName).toStdString(), std::ios::binary | std::ios::trunc);
-  if (out) {
-    WriteGridCsv(ResultGrid, out, ProgramSeparators.View().decimal);
-    out.close();
+  // QSaveFile writes a temporary file beside the target and renames it over the target only
+  // when every byte was written (a full disk leaves the old file as it was).
+  QSaveFile file(fileName);
+  bool saved = file.open(QIODevice::WriteOnly);
+  if (saved) {
+    saved = WriteGridCsv(ResultGrid, SpreadsheetCsvForm(ProgramSeparators),
+                         [&file](std::string_view piece) {
+                           return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                                  static_cast<qint64>(piece.size());
+                         });
+    saved = saved && file.commit();
   }
-  const int error = errno;
-  const bool failed = out.fail();
+  const QString reason = file.errorString();
+  if (!saved) file.cancelWriting();  // the temporary file goes; the target is untouched
   QGuiApplication::restoreOverrideCursor();
-  if (failed) {
-    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                      : QStringLiteral("the file could not be written");
+  if (saved) {
+    csvFolder_ = QFileInfo(fileName).absolutePath();
+  } else {
     Messages().ShowMessage(QStringLiteral("Cannot save the list to %1: %2").arg(fileName, reason));
   }
 }

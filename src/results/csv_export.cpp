@@ -22,14 +22,6 @@ std::string WithoutBlanks(std::string_view text) {
   return out;
 }
 
-// `number` with its first `decimalSeparator` replaced by ".".
-std::string WithPointDecimal(std::string number, std::string_view decimalSeparator) {
-  const std::size_t at =
-      decimalSeparator.empty() ? std::string::npos : number.find(decimalSeparator);
-  if (at != std::string::npos) number.replace(at, decimalSeparator.size(), ".");
-  return number;
-}
-
 // The time text "YYYY.MM.DD HH:MM:SS" (the time separator the locale's, of any length) as
 // "YYYY-MM-DD HH:MM:SS"; empty for the date error or any other text.
 std::string IsoTime(std::string_view text) {
@@ -51,7 +43,8 @@ std::string IsoTime(std::string_view text) {
 
 // `text` with an apostrophe in front when a spreadsheet would read it as a formula.
 std::string NeverAFormula(std::string_view text) {
-  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  // An apostrophe of the name's own gets one too: "'=x" and "=x" stay apart.
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r'";
   if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
     return "'" + std::string(text);
   }
@@ -60,8 +53,12 @@ std::string NeverAFormula(std::string_view text) {
 
 }  // namespace
 
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+std::string CsvField(std::string_view text, char fieldSeparator) {
+  // LibreOffice Calc's import dialog splits at commas, semicolons and tabs alike by default.
+  if (text.find_first_of(",;\t\"\r\n") == std::string_view::npos &&
+      text.find(fieldSeparator) == std::string_view::npos) {
+    return std::string(text);
+  }
   std::string field;
   field.reserve(text.size() + 2);
   field.push_back('"');
@@ -82,8 +79,7 @@ std::string_view ExportedCellText(const StringGrid& grid, int col, int row) {
   return text;
 }
 
-std::string CsvCellText(const StringGrid& grid, int col, int row,
-                        std::string_view decimalSeparator) {
+std::string CsvCellText(const StringGrid& grid, int col, int row) {
   if (row < grid.FixedRows()) {
     return std::string(col >= 0 && col < kResultColumnCount ? kResultColumns[col].title
                                                             : grid.Cell(col, row));
@@ -91,9 +87,8 @@ std::string CsvCellText(const StringGrid& grid, int col, int row,
   const std::string_view text = ExportedCellText(grid, col, row);
   switch (col) {
     case kColSizeBytes:
-      return WithoutBlanks(text);
     case kColSizeMb:
-      return WithPointDecimal(WithoutBlanks(text), decimalSeparator);
+      return WithoutBlanks(text);
     case kColModified:
       return IsoTime(text);
     case kColAttributes:
@@ -107,17 +102,22 @@ std::string CsvCellText(const StringGrid& grid, int col, int row,
   }
 }
 
-void WriteGridCsv(const StringGrid& grid, std::ostream& out, std::string_view decimalSeparator) {
-  std::string line;
+bool WriteGridCsv(const StringGrid& grid, const CsvForm& form,
+                  const std::function<bool(std::string_view)>& write) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string text = form.byteOrderMark ? "\xEF\xBB\xBF" : "";
   for (int row = 0; row < grid.RowCount(); ++row) {
-    line.clear();
     for (int col = 0; col < grid.ColCount(); ++col) {
-      if (col > 0) line.push_back(',');
-      line += CsvField(CsvCellText(grid, col, row, decimalSeparator));
+      if (col > 0) text.push_back(form.fieldSeparator);
+      text += CsvField(CsvCellText(grid, col, row), form.fieldSeparator);
     }
-    line += "\r\n";
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    text += "\r\n";
+    if (text.size() >= kPiece) {
+      if (!write(text)) return false;
+      text.clear();
+    }
   }
+  return text.empty() || write(text);
 }
 
 std::string SuggestedCsvFileName(std::string_view baseFolder, std::string_view date) {

@@ -30,4 +30,8 @@ LocaleSeparators ReadLocaleSeparators() {
   return separators;
 }
 
+CsvForm SpreadsheetCsvForm(const LocaleSeparators& /*separators*/) {
+  return CsvForm{',', false};
+}
+
 }  // namespace quarn

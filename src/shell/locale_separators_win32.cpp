@@ -1,4 +1,4 @@
-// The Windows user locale's decimal and time separators.
+// The Windows user locale's decimal, time and list separators.
 #include <windows.h>
 
 #include "shell/locale_separators.h"
@@ -23,7 +23,15 @@ LocaleSeparators ReadLocaleSeparators() {
     separators.decimal = decimal;
   }
   if (std::string time = LocaleItem(LOCALE_STIME); !time.empty()) separators.time = time;
+  if (std::string list = LocaleItem(LOCALE_SLIST); !list.empty()) separators.list = list;
   return separators;
+}
+
+CsvForm SpreadsheetCsvForm(const LocaleSeparators& separators) {
+  // A separator that is not one byte, or one that a field's quoting needs, falls back to ",".
+  const std::string& list = separators.list;
+  const bool usable = list.size() == 1 && list != "\"" && list != "\r" && list != "\n";
+  return CsvForm{usable ? list.front() : ',', true};
 }
 
 }  // namespace quarn

@@ -18,7 +18,6 @@
 #include <memory>
 #include <random>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "app/steady_cursor.h"
@@ -469,10 +468,13 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
     const std::unique_ptr<QMimeData> drag(model->mimeData({model->index(row - 1, kColFile)}));
     EXPECT_EQ(drag->text().toStdString(), folder + name) << row;
   }
-  std::ostringstream csv;
-  WriteGridCsv(grid, csv, ".");
-  EXPECT_NE(csv.str().find(deep), std::string::npos);
-  EXPECT_NE(csv.str().find(wide), std::string::npos);
+  std::string csv;
+  EXPECT_TRUE(WriteGridCsv(grid, CsvForm{}, [&csv](std::string_view piece) {
+    csv += piece;
+    return true;
+  }));
+  EXPECT_NE(csv.find(deep), std::string::npos);
+  EXPECT_NE(csv.find(wide), std::string::npos);
 }
 
 // A million made-up paths that do not exist: "Filter" and "Show all" read their facts again

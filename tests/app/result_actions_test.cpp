@@ -380,7 +380,8 @@ TEST_F(ResultActionsTest, DraggedRowsCarryFileUrisAndPaths) {
 TEST_F(ResultActionsTest, SavedCsvReadsBackAsDataThatSpreadsheetsTakeAsIs) {
   // Names a spreadsheet would run as formulas; a file removed and one replaced by a folder
   // after the search, so the table shows -1 and the date error after "Show all".
-  const char* const formulas[] = {"=SUM(A1).txt", "+1.txt", "-dash.txt", "@at.txt", "\tTab.txt"};
+  const char* const formulas[] = {"=SUM(A1).txt", "+1.txt",    "-dash.txt",
+                                  "@at.txt",      "\tTab.txt", "'=SUM(A1).txt"};
   for (const char* name : formulas) MakeFile(tree_ / name);
   MakeFile(tree_ / "gone.txt");
   MakeFile(tree_ / ".hidden");
@@ -415,14 +416,13 @@ TEST_F(ResultActionsTest, SavedCsvReadsBackAsDataThatSpreadsheetsTakeAsIs) {
     EXPECT_EQ(rows[row][1], name);
     EXPECT_EQ(rows[row][2], folder_);
     EXPECT_EQ(rows[row][3], "5");
-    EXPECT_EQ(rows[row][4], "0.000");
+    EXPECT_EQ(rows[row][4], "0,000");  // the locale's decimal separator, as the table shows it
   }
   for (const char* name : formulas) EXPECT_EQ(rows[RowOf(name)][1], std::string("'") + name);
   const int big = RowOf("c.txt");
   EXPECT_EQ(rows[big][2], folder_ + "sub/");
   EXPECT_EQ(rows[big][3], "1234567");
-  EXPECT_EQ(rows[big][4], "1.177");
-  EXPECT_EQ(grid.Cell(4, big).substr(grid.Cell(4, big).find_first_not_of(' ')), "1,177");
+  EXPECT_EQ(rows[big][4], "1,177");
   const std::vector<std::string> gone = rows[RowOf("gone.txt")];
   EXPECT_EQ(gone[3], "-1");
   EXPECT_EQ(gone[5], "");
@@ -440,7 +440,7 @@ TEST_F(ResultActionsTest, SavedCsvReadsBackAsDataThatSpreadsheetsTakeAsIs) {
 import csv, sys, datetime
 rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8', errors='surrogateescape')))
 for r in rows[1:]:
-    int(r[0]); int(r[3]); float(r[4])
+    int(r[0]); int(r[3]); float(r[4].replace(',', '.'))
     if r[5]: datetime.datetime.strptime(r[5], '%Y-%m-%d %H:%M:%S')
     assert not any(c[:1] in ('=', '+', '-', '@', '\t', '\r') for c in (r[1], r[2], r[6])), r
 print(len(rows) - 1)
@@ -452,9 +452,11 @@ print(len(rows) - 1)
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   EXPECT_EQ(python.readAllStandardOutput().trimmed().toInt(), grid.RowCount() - 1);
 
-  // Records end in CRLF; a line break inside a quoted name stays as it is.
+  // Records end in CRLF; a line break inside a quoted name stays as it is; the number with a
+  // decimal comma is quoted.
   const std::string raw = ReadFile(csv);
   EXPECT_TRUE(raw.starts_with("N,File,Folder,\"Size, b\",\"Size, Mb\",Modified,"));
+  EXPECT_NE(raw.find(",1234567,\"1,177\","), std::string::npos);
   EXPECT_TRUE(raw.ends_with("\r\n"));
   EXPECT_NE(raw.find("\"line\nbreak.txt\""), std::string::npos);
   EXPECT_NE(raw.find("\"say \"\"hi\"\".txt\""), std::string::npos);
@@ -495,16 +497,19 @@ TEST_F(ResultActionsTest, CancelledOrFailedSavesAreNeverSilent) {
   form.SaveResultListAsCsv();
   EXPECT_EQ(dialogParents_.size(), 1u);
   EXPECT_TRUE(boxes_.messages.empty());
-  // The name offered: the base folder's name and today's date.
+  // The name offered: the base folder's name and today's date, in Documents.
+  const QString name =
+      QStringLiteral("tree ") + QDate::currentDate().toString(Qt::ISODate) + ".csv";
   ASSERT_EQ(suggestedNames_.size(), 1u);
   EXPECT_EQ(suggestedNames_[0],
-            QStringLiteral("tree ") + QDate::currentDate().toString(Qt::ISODate) + ".csv");
+            QString::fromStdString((home_ / "Documents").string()) + "/" + name);
 
   struct Case {
     fs::path path;
-    int error;
+    const char* reason;
   };
-  const Case cases[] = {{root_ / "missing" / "list.csv", ENOENT}, {tree_ / "sub", EISDIR}};
+  const Case cases[] = {{root_ / "missing" / "list.csv", "No such file or directory"},
+                        {tree_ / "sub", "directory"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
     boxes_.messages.clear();
@@ -512,9 +517,14 @@ TEST_F(ResultActionsTest, CancelledOrFailedSavesAreNeverSilent) {
     form.SaveResultListAsCsv();
     ASSERT_EQ(boxes_.messages.size(), 1u);
     EXPECT_TRUE(boxes_.messages[0].contains(csvAnswer_));
-    EXPECT_TRUE(boxes_.messages[0].contains(QString::fromLocal8Bit(std::strerror(c.error))));
+    EXPECT_TRUE(boxes_.messages[0].contains(QString::fromLatin1(c.reason)))
+        << boxes_.messages[0].toStdString();
   }
   EXPECT_FALSE(fs::exists(root_ / "missing"));
+  // A failed save leaves the dialog where it started.
+  csvAnswer_.clear();
+  form.SaveResultListAsCsv();
+  EXPECT_TRUE(suggestedNames_.back().startsWith(QString::fromStdString(home_.string())));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "results/row_texts.h"
 
 namespace quarn {
 namespace {
@@ -29,12 +29,20 @@ TEST(CsvExportTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
   struct Case {
     std::string text;
     std::string field;
+    char separator = ',';
   };
   const Case cases[] = {
       {"", ""},
       {"plain.txt", "plain.txt"},
       {" blanks kept ", " blanks kept "},
       {"a,b", "\"a,b\""},
+      {"a,b", "\"a,b\"", ';'},
+      // LibreOffice's import splits at semicolons and tabs too, whatever the file's separator.
+      {"a;b", "\"a;b\""},
+      {"a\tb", "\"a\tb\""},
+      {"0,5", "\"0,5\""},
+      {"a|b", "a|b"},
+      {"a|b", "\"a|b\"", '|'},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
       {"\"", "\"\"\"\""},
       {"line\rend", "\"line\rend\""},
@@ -47,7 +55,7 @@ TEST(CsvExportTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(CsvField(c.text), c.field);
+    EXPECT_EQ(CsvField(c.text, c.separator), c.field);
   }
 }
 
@@ -90,60 +98,153 @@ TEST(CsvExportTest, CellsAreWrittenAsDataNotAsTheScreenShowsThem) {
   struct Case {
     int col;
     int row;
-    std::string_view decimal;
     std::string expected;
   };
   const Case cases[] = {
-      {7, 0, ".", "Attributes"},  // the sort arrow is the screen's
-      {3, 0, ".", "Size, b"},
-      {3, 1, ".", "12"},
-      {3, 2, ".", "1234567"},  // no group blanks
-      {3, 3, ".", "-1"},
-      {4, 1, ".", "0.00001"},
-      {4, 2, ",", "1.18"},  // a point where the locale has it already
-      {4, 3, ",", "-0.000"},
-      {5, 1, ".", "2024-01-02 03:04:05"},
-      {5, 2, ".", "1601-12-31 23:59:58"},  // the locale's time separator, any length
-      {5, 3, ".", ""},
-      {7, 1, ".", ""},
-      {7, 2, ".", "  ro"},  // only the trailing blank goes
-      {7, 3, ".", "Hidden ReadOnly"},
-      {1, 1, ".", "a,b.txt"},
-      {1, 3, ".", "'=1+2"},
-      {2, 3, ".", "'-x/"},
-      {6, 3, ".", "'@x"},
-      {0, 3, ".", "3"},
+      {7, 0, "Attributes"},  // the sort arrow is the screen's
+      {3, 0, "Size, b"},
+      {3, 1, "12"},
+      {3, 2, "1234567"},  // no group blanks
+      {3, 3, "-1"},
+      {4, 1, "0.00001"},
+      {4, 2, "1.18"},
+      {4, 3, "-0,000"},  // the locale's decimal separator stays
+      {5, 1, "2024-01-02 03:04:05"},
+      {5, 2, "1601-12-31 23:59:58"},  // the locale's time separator, any length
+      {5, 3, ""},
+      {7, 1, ""},
+      {7, 2, "  ro"},  // only the trailing blank goes
+      {7, 3, "Hidden ReadOnly"},
+      {1, 1, "a,b.txt"},
+      {1, 3, "'=1+2"},
+      {2, 3, "'-x/"},
+      {6, 3, "'@x"},
+      {0, 3, "3"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CsvCellText(grid, c.col, c.row, c.decimal), c.expected) << c.col << "," << c.row;
+    EXPECT_EQ(CsvCellText(grid, c.col, c.row), c.expected) << c.col << "," << c.row;
   }
-  for (const char* start : {"+", "-", "=", "@", "\t", "\r"}) {
+  // An apostrophe of the name's own gets one more, so "'=x" and "=x" export apart.
+  for (const char* start : {"+", "-", "=", "@", "\t", "\r", "'", "'="}) {
     grid.SetCell(1, 1, std::string(start) + "name");
-    EXPECT_EQ(CsvCellText(grid, 1, 1, "."), std::string("'") + start + "name");
+    EXPECT_EQ(CsvCellText(grid, 1, 1), std::string("'") + start + "name");
   }
-  for (const char* plain : {"name", " =blank first", "'quoted", "#hash", ""}) {
+  for (const char* plain : {"name", " =blank first", "#hash", "a'b", ""}) {
     grid.SetCell(1, 1, plain);
-    EXPECT_EQ(CsvCellText(grid, 1, 1, "."), plain);
+    EXPECT_EQ(CsvCellText(grid, 1, 1), plain);
+  }
+}
+
+// The whole file as `form` writes it.
+std::string CsvText(const StringGrid& grid, const CsvForm& form) {
+  std::string text;
+  EXPECT_TRUE(WriteGridCsv(grid, form, [&text](std::string_view piece) {
+    text += piece;
+    return true;
+  }));
+  return text;
+}
+
+// Rows as the table shows them in a locale (made by the row formatters), and the bytes each
+// platform's spreadsheet form gets: LibreOffice on Linux splits at commas and reads the locale's
+// decimal separator inside quotes; Excel on Windows splits at the locale's list separator and
+// needs the byte-order mark.
+TEST(CsvExportTest, BytesForAPointAndACommaLocale) {
+  struct Case {
+    const char* locale;
+    Separators separators;
+    CsvForm form;
+    std::string expected;
+  };
+  const std::string titles =
+      "N,File,Folder,\"Size, b\",\"Size, Mb\",Modified,Extention,Attributes\r\n";
+  const Case cases[] = {
+      {"Linux, point",
+       {".", ":"},
+       {',', false},
+       titles + "1,caf\xc3\xa9.txt,/t/,3146,0.003,2024-01-02 03:04:05,.txt,\r\n"
+                "2,\"a;b\",/t/,3000000,2.861,2024-01-02 03:04:05,,Hidden\r\n"},
+      {"Linux, comma",
+       {",", ":"},
+       {',', false},
+       titles + "1,caf\xc3\xa9.txt,/t/,3146,\"0,003\",2024-01-02 03:04:05,.txt,\r\n"
+                "2,\"a;b\",/t/,3000000,\"2,861\",2024-01-02 03:04:05,,Hidden\r\n"},
+      {"Windows, point",
+       {".", ":"},
+       {',', true},
+       "\xEF\xBB\xBF" + titles +
+           "1,caf\xc3\xa9.txt,/t/,3146,0.003,2024-01-02 03:04:05,.txt,\r\n"
+           "2,\"a;b\",/t/,3000000,2.861,2024-01-02 03:04:05,,Hidden\r\n"},
+      {"Windows, comma",
+       {",", "."},
+       {';', true},
+       "\xEF\xBB\xBFN;File;Folder;\"Size, b\";\"Size, Mb\";Modified;Extention;Attributes\r\n"
+       "1;caf\xc3\xa9.txt;/t/;3146;\"0,003\";2024-01-02 03:04:05;.txt;\r\n"
+       "2;\"a;b\";/t/;3000000;\"2,861\";2024-01-02 03:04:05;;Hidden\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    StringGrid grid(kResultColumnCount);
+    for (int col = 0; col < kResultColumnCount; ++col) {
+      grid.SetCell(col, 0, std::string(kResultColumns[col].title));
+    }
+    const LocalDateTime time{2024, 1, 2, 3, 4, 5};
+    const struct {
+      const char* name;
+      std::int64_t size;
+      const char* attributes;
+    } files[] = {{"caf\xc3\xa9.txt", 3146, ""}, {"a;b", 3000000, "Hidden "}};
+    for (const auto& file : files) {
+      RowFacts facts;
+      facts.size = file.size;
+      facts.sizeMb = static_cast<double>(file.size) / 1048576.0;
+      facts.timeText = FormatFileTime(time, c.separators.time);
+      facts.attributeText = file.attributes;
+      const auto cells = MakeRowCells(grid.RowCount(), "/t/", file.name, facts, c.separators);
+      const int row = grid.RowCount();
+      grid.SetRowCount(row + 1);
+      for (int col = 0; col < kResultColumnCount; ++col) grid.SetCell(col, row, cells[col]);
+    }
+    EXPECT_EQ(CsvText(grid, c.form), c.expected);
   }
 }
 
 TEST(CsvExportTest, GridIsWrittenTitleRowFirstWithCrlfLineEnds) {
   StringGrid grid(8);
   FillTable(grid);
-  std::ostringstream out;
-  WriteGridCsv(grid, out, ".");
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(CsvText(grid, CsvForm{}),
             "N,File,Folder,\"Size, b\",\"Size, Mb\",Modified,Extention,Attributes\r\n"
             "1,\"a,b.txt\",/t/,12,0.00001,2024-01-02 03:04:05,.txt,\r\n"
             "2,\"q\"\"\n.x\",/t/,1234567,1.18,1601-12-31 23:59:58,.x,  ro\r\n");
 }
 
+TEST(CsvExportTest, AWriteThatFailsEndsTheExport) {
+  StringGrid grid(8);
+  FillTable(grid);
+  grid.SetRowCount(5000);  // well over one piece of 64 KiB
+  for (int row = 3; row < grid.RowCount(); ++row) grid.SetCell(1, row, std::string(40, 'n'));
+  std::string whole;
+  int pieces = 0;
+  EXPECT_TRUE(WriteGridCsv(grid, CsvForm{}, [&](std::string_view piece) {
+    whole += piece;
+    ++pieces;
+    return true;
+  }));
+  EXPECT_GT(pieces, 1);
+  EXPECT_TRUE(whole.ends_with("\n," + std::string(40, 'n') + ",,,,,,\r\n"));
+  int calls = 0;
+  EXPECT_FALSE(WriteGridCsv(grid, CsvForm{}, [&calls](std::string_view) {
+    ++calls;
+    return false;
+  }));
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(CsvExportTest, TitleRowAloneWhenThereAreNoDataRows) {
   StringGrid grid(8);
   grid.SetCell(2, 0, "Folder \xe2\x96\xb2");
-  std::ostringstream out;
-  WriteGridCsv(grid, out, ",");
-  EXPECT_EQ(out.str(), "N,File,Folder,\"Size, b\",\"Size, Mb\",Modified,Extention,Attributes\r\n");
+  EXPECT_EQ(CsvText(grid, CsvForm{}),
+            "N,File,Folder,\"Size, b\",\"Size, Mb\",Modified,Extention,Attributes\r\n");
 }
 
 }  // namespace

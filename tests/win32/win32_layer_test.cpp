@@ -304,6 +304,16 @@ TEST(Win32ServicesTest, LocaleUserFoldersAndDrives) {
   const LocaleSeparators separators = ReadLocaleSeparators();
   EXPECT_FALSE(separators.decimal.empty());
   EXPECT_FALSE(separators.time.empty());
+  EXPECT_FALSE(separators.list.empty());
+  // Excel reads a CSV without the byte-order mark in the ANSI code page.
+  const CsvForm csv = SpreadsheetCsvForm(separators);
+  EXPECT_TRUE(csv.byteOrderMark);
+  EXPECT_EQ(csv.fieldSeparator, separators.list.size() == 1 ? separators.list[0] : ',');
+  LocaleSeparators semicolon;
+  semicolon.list = ";";
+  EXPECT_EQ(SpreadsheetCsvForm(semicolon).fieldSeparator, ';');
+  semicolon.list = ";;";
+  EXPECT_EQ(SpreadsheetCsvForm(semicolon).fieldSeparator, ',');
   for (int id : {kSpecialFolderDesktop, kSpecialFolderDocuments, kSpecialFolderProfile}) {
     const std::string folder = GetSpecialFolderPath(id);
     ASSERT_FALSE(folder.empty()) << id;
