@@ -6,6 +6,8 @@ set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   fonts-liberation2 xdg-utils)
+# libxcb1-dev: the window sends startup-notification messages through Qt's xcb connection.
+build+=(libxcb1-dev)
 test=(libgtest-dev googletest fonts-dejavu-core fonts-liberation2 clang-format dbus-daemon)
 bench=(hyperfine bfs fd-find findutils python3 time xvfb xdotool x11-utils)
 # fuzz: clang, its libFuzzer, ASan and UBSan runtimes (libclang-rt-14-dev on Debian 12) and

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QInputEvent>
 #include <QMetaObject>
+#include <QSysInfo>
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -13,11 +15,16 @@
 #include <utility>
 
 #include "app/message_boxes.h"
+#include "shell/startup_notification.h"
 
 namespace quarn {
 namespace {
 
 Launcher* installedLauncher = nullptr;
+StartupRootWindow* installedRoot = nullptr;
+
+// The sequences begun so far: each id is new on the display.
+unsigned startupSequences = 0;
 
 // The time of the last key or mouse press or release the application received (the window
 // system's clock, in milliseconds); 0 before the first.
@@ -56,7 +63,29 @@ void ShowLaunchFailure(const std::string& target, const std::string& reason) {
       Qt::QueuedConnection);
 }
 
+// Announces a launch asked for by input at `time` on `root` ("new:" with the id, a name, the
+// screen and the time), and ends the sequence after StartupSequenceTimeout unless the started
+// program ended it first; returns the sequence's id.
+std::string BeginStartupSequence(StartupRootWindow& root, std::uint64_t time) {
+  const std::string id =
+      StartupSequenceId("quarn", QCoreApplication::applicationPid(),
+                        QSysInfo::machineHostName().toStdString(), startupSequences++, time);
+  root.Send(StartupMessageChunks(StartupMessage("new", {{"ID", id},
+                                                        {"NAME", "Quarn file search"},
+                                                        {"SCREEN", std::to_string(root.Screen())},
+                                                        {"TIMESTAMP", std::to_string(time)}})));
+  // A sequence its program never ends (one that knows nothing of startup notification) would
+  // keep the busy pointer; a second "remove:" for an ended one changes nothing.
+  QTimer::singleShot(StartupSequenceTimeout, QCoreApplication::instance(), [&root, id] {
+    StartupRootWindow* current = installedRoot ? installedRoot : X11RootWindow();
+    if (current == &root) root.Send(StartupMessageChunks(StartupMessage("remove", {{"ID", id}})));
+  });
+  return id;
+}
+
 }  // namespace
+
+std::chrono::milliseconds StartupSequenceTimeout = std::chrono::seconds(30);
 
 QString LaunchFailureText(const std::string& target, const std::string& reason) {
   return QStringLiteral("Cannot open %1: %2")
@@ -76,7 +105,15 @@ std::string StartupIdOfLastInput() {
   // Wayland has activation tokens instead, which this Qt does not hand out.
   if (QGuiApplication::platformName() == QLatin1String("wayland")) return {};
   const std::uint64_t time = lastInputTime.load(std::memory_order_relaxed);
-  return time == 0 ? std::string() : "_TIME" + std::to_string(time);
+  if (time == 0) return {};
+  StartupRootWindow* root = installedRoot ? installedRoot : X11RootWindow();
+  // Without a window manager to tell, the id still carries the time (GTK and xfwm4 read it).
+  if (root == nullptr) return "_TIME" + std::to_string(time);
+  return BeginStartupSequence(*root, time);
+}
+
+StartupRootWindow* SetStartupRootWindow(StartupRootWindow* root) {
+  return std::exchange(installedRoot, root);
 }
 
 Launcher& ShellLauncher() {

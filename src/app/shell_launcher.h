@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <string>
 
+#include "app/startup_root_window.h"
 #include "shell/launcher.h"
 
 namespace quarn {
@@ -21,9 +23,20 @@ Launcher* SetLauncher(Launcher* launcher);
 // application object exists.
 void TrackInputTime();
 
-// The startup id of the last key or mouse input: "_TIME" and its time; empty before any input
-// or where the window system wants other tokens (Wayland).
+// The startup id of the last key or mouse input, for the action that input asked for. On an
+// X display it begins a startup sequence ("quarn-PID-HOST-N_TIME<time>", announced on the
+// root window with its time, as GIO's launch contexts do: openbox takes a launch's time only
+// from such a sequence); with no root window to tell it is "_TIME" and the time. Empty before
+// any input or where the window system wants other tokens (Wayland).
 std::string StartupIdOfLastInput();
+
+// Puts `root` in place of the X display's root window for the startup sequences (nullptr
+// brings that one back); returns the one it replaces, nullptr for the display's.
+StartupRootWindow* SetStartupRootWindow(StartupRootWindow* root);
+
+// How long a startup sequence stays open before it is ended ("remove:"), when the program
+// started does not end it as its window shows.
+extern std::chrono::milliseconds StartupSequenceTimeout;
 
 // The notice for a started program's failure: "Cannot open TARGET: REASON".
 QString LaunchFailureText(const std::string& target, const std::string& reason);

@@ -93,16 +93,19 @@ TEST_F(FileManagerBusTest, FileManagerGetsTheFileUri) {
 TEST_F(FileManagerBusTest, TheStartupIdReachesTheFileManagerAndTheOpener) {
   StartFileManager("ok");
   FreedesktopLauncher launcher = MakeLauncher(address_);
-  launcher.SetStartupId("_TIME12345");
+  launcher.SetStartupId("quarn-42-desk-0_TIME12345");
   launcher.ShowInFileManager("/data/a.txt");
   ASSERT_TRUE(fileManager_.waitForReadyRead(5000));
-  EXPECT_EQ(fileManager_.readLine().trimmed(), "ShowItems file:///data/a.txt _TIME12345");
+  EXPECT_EQ(fileManager_.readLine().trimmed(),
+            "ShowItems file:///data/a.txt quarn-42-desk-0_TIME12345");
   launcher.OpenFile("/data/-a b.txt");
   launcher.OpenUrl("https://example.org/");
-  EXPECT_EQ(starts_,
-            (std::vector<Start>{
-                {"env", {"DESKTOP_STARTUP_ID=_TIME12345", "xdg-open", "/data/-a b.txt"}},
-                {"env", {"DESKTOP_STARTUP_ID=_TIME12345", "xdg-open", "https://example.org/"}}}));
+  EXPECT_EQ(
+      starts_,
+      (std::vector<Start>{
+          {"env", {"DESKTOP_STARTUP_ID=quarn-42-desk-0_TIME12345", "xdg-open", "/data/-a b.txt"}},
+          {"env",
+           {"DESKTOP_STARTUP_ID=quarn-42-desk-0_TIME12345", "xdg-open", "https://example.org/"}}}));
 }
 
 // No service, an error answer or no bus at all: the folder is opened instead, no error.

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSysInfo>
 #include <QTest>
 #include <chrono>
 
@@ -161,6 +162,74 @@ TEST_F(ShellActionsTest, TheStartupIdOfTheTriggeringInputGoesWithEveryAction) {
   ASSERT_EQ(launcher_.launches.size(), 5u);
   EXPECT_EQ(launcher_.startupIds, (std::vector<std::string>{"_TIME4243", "_TIME5151", "_TIME6161",
                                                             "_TIME7171", "_TIME8182"}));
+}
+
+// A root window that joins the client messages of each startup-notification message as a
+// window manager does: from the first chunk up to the first NUL byte.
+class FakeRootWindow : public StartupRootWindow {
+ public:
+  int Screen() const override { return 3; }
+  void Send(const std::vector<StartupMessageChunk>& chunks) override {
+    std::string bytes;
+    for (const StartupMessageChunk& chunk : chunks) bytes.append(chunk.data(), chunk.size());
+    const std::size_t end = bytes.find('\0');
+    // The message ends in its last chunk, which NUL bytes fill up.
+    EXPECT_NE(end, std::string::npos);
+    EXPECT_GE(end, bytes.size() - 20);
+    EXPECT_EQ(bytes.find_first_not_of('\0', end), std::string::npos);
+    messages.push_back(bytes.substr(0, end));
+  }
+  std::vector<std::string> messages;
+};
+
+// Puts a FakeRootWindow in place, with sequences that end after 1 ms, for as long as it lives.
+struct ScopedFakeRootWindow : FakeRootWindow {
+  ScopedFakeRootWindow() : previous(SetStartupRootWindow(this)), timeout(StartupSequenceTimeout) {
+    StartupSequenceTimeout = std::chrono::milliseconds(1);
+  }
+  ~ScopedFakeRootWindow() override {
+    StartupSequenceTimeout = timeout;
+    SetStartupRootWindow(previous);
+  }
+  StartupRootWindow* previous;
+  std::chrono::milliseconds timeout;
+};
+
+// On an X display every action begins a startup sequence: its "new:" message, with the
+// launch's id and time, reaches the root window before the action, and the launcher (so the
+// file manager's ShowItems and the opener's DESKTOP_STARTUP_ID) gets that id; a sequence no
+// program ends is removed after the timeout.
+TEST_F(ShellActionsTest, EveryActionAnnouncesAStartupSequenceOnTheRootWindow) {
+  ScopedFakeRootWindow root;
+  TForm1& form = Open();
+  Search(form, tree_.string());
+  SetCurrentRow(RowOf("c.txt"));
+  const QPoint centre = form.Button5->rect().center();
+  Mouse(form.Button5, QEvent::MouseButtonPress, centre, 4242);
+  Mouse(form.Button5, QEvent::MouseButtonRelease, centre, 4243);
+  const QPoint site = form.BitBtn15->rect().center();
+  Mouse(form.BitBtn15, QEvent::MouseButtonPress, site, 8181);
+  Mouse(form.BitBtn15, QEvent::MouseButtonRelease, site, 8182);
+  ASSERT_EQ(launcher_.startupIds.size(), 2u);
+  ASSERT_EQ(root.messages.size(), 2u);
+  const std::string prefix = "quarn-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+                             QSysInfo::machineHostName().toStdString() + "-";
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::string& id = launcher_.startupIds[k];
+    const std::string time = k == 0 ? "4243" : "8182";
+    SCOPED_TRACE(id);
+    EXPECT_EQ(id.substr(0, prefix.size()), prefix);
+    EXPECT_TRUE(id.ends_with("_TIME" + time));
+    EXPECT_EQ(root.messages[k], "new: ID=\"" + id +
+                                    "\" NAME=\"Quarn\\ file\\ search\" SCREEN=\"3\" TIMESTAMP=\"" +
+                                    time + "\"");
+  }
+  EXPECT_NE(launcher_.startupIds[0], launcher_.startupIds[1]);
+  // Neither program ended its sequence: both are removed after the timeout.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return root.messages.size() == 4; }, 10000));
+  ASSERT_EQ(root.messages.size(), 4u);
+  EXPECT_EQ(root.messages[2], "remove: ID=\"" + launcher_.startupIds[0] + "\"");
+  EXPECT_EQ(root.messages[3], "remove: ID=\"" + launcher_.startupIds[1] + "\"");
 }
 
 TEST_F(ShellActionsTest, NothingHappensWithoutDataRows) {
