@@ -20,6 +20,7 @@ class QComboBox;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QTableView;
 
@@ -138,6 +139,9 @@ class TForm1 : public QWidget {
   // Runs `change` on the grid's rows and shows the result; the current cell stays where it
   // was while its row still exists. With `keepScroll` the view keeps its scroll position.
   void ChangeResultRows(const std::function<void()>& change, bool keepScroll = false);
+  // Makes `cell` the view's current cell (and selects it); with `keepScroll` the view stays
+  // where it is.
+  void SetCurrentCell(const QModelIndex& cell, bool keepScroll);
 
   // Actions on the result table (unit1_result_actions.cpp)
   // Connects the grid's context menu, Ctrl+C, Enter and the dragging of rows out of it.

@@ -108,6 +108,10 @@ std::string StringGridModel::FullPath(int row, std::string_view workingFolder) c
   return AbsoluteLaunchPath(path, workingFolder);
 }
 
+void StringGridModel::CellsChanged() {
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 void StringGridModel::TitlesChanged() {
   emit headerDataChanged(Qt::Horizontal, 0, grid_.ColCount() - 1);
 }

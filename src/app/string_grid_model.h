@@ -46,6 +46,14 @@ class StringGridModel : public QAbstractTableModel {
   void BeginGridChange() { beginResetModel(); }
   // Call after the grid's rows changed wholesale.
   void EndGridChange() { endResetModel(); }
+  // Call before `count` rows are added at the grid's end.
+  void BeginAppendRows(int count) {
+    beginInsertRows(QModelIndex(), rowCount(), rowCount() + count - 1);
+  }
+  // Call after the rows announced by BeginAppendRows were added.
+  void EndAppendRows() { endInsertRows(); }
+  // Call after texts of the data rows changed in place.
+  void CellsChanged();
   // Call after the title row changed.
   void TitlesChanged();
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "results/column_fitting.h"
 #include "results/file_facts.h"
 #include "results/result_rows.h"
 #include "results/search_outcome.h"
@@ -33,8 +34,12 @@ int SearchWorkers();
 // FillResultGrid does once it has read them; the facts are dropped before the columns are fitted.
 void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts);
 
-// Shows the rows a search made (of every file of FoundFiles) as FillResultGrid(true) would:
-// swapped into the table, columns fitted, sizes aligned, the count shown.
-void ShowSearchRows(ResultRowsBuilder& rows);
+// Adds rows a search made to the table while its walk goes on, measuring them into `widest`
+// with `width`; the columns widen to the widest text so far.
+void AppendSearchRows(const RowBatch& batch, ColumnWidest& widest, const PartialTextWidth& width);
+
+// Ends the rows a search added (of every file of FoundFiles) as FillResultGrid(true) would
+// leave them: columns fitted from `widest`, sizes aligned, the count shown.
+void ShowSearchRows(const ColumnWidest& widest);
 
 }  // namespace quarn

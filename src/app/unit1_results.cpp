@@ -114,10 +114,29 @@ void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts) {
   ShowRowCountAndWidths();
 }
 
-void ShowSearchRows(ResultRowsBuilder& rows) {
+void AppendSearchRows(const RowBatch& batch, ColumnWidest& widest, const PartialTextWidth& width) {
+  if (batch.RowCount() == 0) return;
+  TForm1& form = *Form1;
+  form.ResultModel->BeginAppendRows(static_cast<int>(batch.RowCount()));
+  AppendRows(form.ResultGrid, batch, widest, width);
+  form.ResultModel->EndAppendRows();
+  // The columns widen to the widest text so far; the fit at the end sets them exactly.
+  for (int col = 0; col < form.ResultGrid.ColCount(); ++col) {
+    const int wanted = widest.WidthSoFar(col);
+    if (form.StringGrid1->columnWidth(col) < wanted) form.StringGrid1->setColumnWidth(col, wanted);
+  }
+}
+
+void ShowSearchRows(const ColumnWidest& widest) {
   TForm1& form = *Form1;
   const GridTextWidth width(form.StringGrid1->font());
-  form.ChangeResultRows([&] { rows.MoveFittedRowsInto(form.ResultGrid, std::cref(width)); });
+  // The rows stay where they are (no reset), so the user's selection and scroll stay too.
+  form.ResultGrid.ShrinkToFit();
+  FitAndAlignColumns(form.ResultGrid, widest, std::cref(width));
+  form.ResultModel->CellsChanged();
+  if (!form.StringGrid1->currentIndex().isValid() && form.ResultModel->rowCount() > 0) {
+    form.SetCurrentCell(form.ResultModel->index(0, 0), true);
+  }
   ShowRowCountAndWidths();
 }
 
@@ -148,16 +167,20 @@ void TForm1::ChangeResultRows(const std::function<void()>& change, bool keepScro
   const int row = std::max(ResultGrid.CurrentRow(), ResultGrid.FixedRows());
   ResultGrid.KeepCurrentRow(row);
   if (ResultGrid.CurrentRow() == row) {
-    // Setting the current cell scrolls the view to it unless told not to.
-    const bool autoScroll = StringGrid1->hasAutoScroll();
-    if (keepScroll) StringGrid1->setAutoScroll(false);
-    StringGrid1->setCurrentIndex(ResultModel->index(row - ResultGrid.FixedRows(), column));
-    StringGrid1->setAutoScroll(autoScroll);
+    SetCurrentCell(ResultModel->index(row - ResultGrid.FixedRows(), column), keepScroll);
   }
   if (keepScroll) {
     StringGrid1->horizontalScrollBar()->setValue(scroll.x());
     StringGrid1->verticalScrollBar()->setValue(scroll.y());
   }
+}
+
+void TForm1::SetCurrentCell(const QModelIndex& cell, bool keepScroll) {
+  // Setting the current cell scrolls the view to it unless told not to.
+  const bool autoScroll = StringGrid1->hasAutoScroll();
+  if (keepScroll) StringGrid1->setAutoScroll(false);
+  StringGrid1->setCurrentIndex(cell);
+  StringGrid1->setAutoScroll(autoScroll);
 }
 
 void TForm1::CheckBox2Change() {
@@ -183,7 +206,9 @@ void TForm1::BitBtn18Click() {
 }
 
 void TForm1::StringGrid1HeaderClick(bool isColumn, int index) {
-  if (ResultGrid.RowCount() <= ResultGrid.FixedRows() || !isColumn || !IsSortableColumn(index)) {
+  // The rows of a search under way stand in walk order until it ends.
+  if (SearchRunning() || ResultGrid.RowCount() <= ResultGrid.FixedRows() || !isColumn ||
+      !IsSortableColumn(index)) {
     return;
   }
   const int direction = NextSortDirection(Sort, index);

@@ -1,10 +1,10 @@
 // The main window's search run: "Start search". "Start search" starts the walk on threads of
-// its own and returns; the window keeps painting and shows the count a few times a second; the
-// walk's thread ends the run by a queued call to the window (dropped if the window is gone),
-// and everything else happens on the window's thread in the run's order. Escape stops the walk
-// (the files found so far become the result); input to the main window made meanwhile is
-// dropped (the About and licence windows stay usable); closing the window asks the walk to
-// stop and waits for it a little.
+// its own and returns; the window keeps painting and shows the count and the rows found so far
+// a few times a second; the walk's thread ends the run by a queued call to the window (dropped
+// if the window is gone), and everything else happens on the window's thread in the run's
+// order. Escape stops the walk (the files found so far become the result); input to the main
+// window made meanwhile is dropped but in the table (the About and licence windows stay
+// usable); closing the window asks the walk to stop and waits for it a little.
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -34,6 +34,7 @@
 #include "app/unit1_internal.h"
 #include "results/column_sort.h"
 #include "results/result_rows.h"
+#include "results/row_texts.h"
 #include "results/search_outcome.h"
 #include "search/mask_list.h"
 #include "shell/cpu_count.h"
@@ -49,10 +50,10 @@ std::function<void()> EndProgramWhileWalking = [] {
   std::_Exit(0);
 };
 
-// Everything the walk thread touches: its own sources and inputs, the result, the stop flag
-// and the running count. Shared, so that a walk left behind by a closed window stays valid.
-// The table's rows are made on the walk's thread as the files come (ResultRowsBuilder), so the
-// window only swaps them in at the end.
+// Everything the walk thread touches: its own sources and inputs, the stop, the running count,
+// and what it found. Shared, so that a walk left behind by a closed window stays valid. The
+// rows' texts are made on the walk's thread as the files come and handed to the window in
+// batches (`pending`), which it adds to the table a few times a second.
 struct SearchJob {
   std::unique_ptr<FolderSource> folders;
   std::string baseFolder;
@@ -62,25 +63,42 @@ struct SearchJob {
   std::stop_source stop;
   std::atomic<std::size_t> found{0};
   std::atomic<bool> done{false};
-  LocaleSeparators separators;  // the rows' texts view these
-  PathList paths;
-  std::unique_ptr<ResultRowsBuilder> rows;
-  SearchOutcome outcome;  // what the walk missed
+  LocaleSeparators separators;  // the rows' texts are made with these
   std::exception_ptr error;
+  // What was found, guarded by `foundMutex`: the paths, the rows not yet taken by the window,
+  // what the walk missed.
+  std::mutex foundMutex;
+  PathList paths;
+  RowBatch pending;
+  SearchOutcome outcome;
   // The window that hears of the end; cleared (under the mutex) when it leaves the run.
   std::mutex windowMutex;
   TForm1* window = nullptr;
 
   void Run() {
     try {
-      const WalkRequest request{
-          .baseFolder = baseFolder,
-          .masks = masks,
-          .recurse = recurse,
-          .workers = workers,
-          .stop = stop.get_token(),
-          .onError = [this](const WalkError& missed) { outcome.Add(missed); }};
-      CollectResultRows(*folders, request, &paths, *rows, &found);
+      const Separators texts = separators.View();
+      int rowNumber = 0;
+      const WalkRequest request{.baseFolder = baseFolder,
+                                .masks = masks,
+                                .recurse = recurse,
+                                .workers = workers,
+                                .readFacts = true,
+                                .stop = stop.get_token(),
+                                .onError = [this](const WalkError& missed) {
+                                  std::lock_guard lock(foundMutex);
+                                  outcome.Add(missed);
+                                }};
+      SearchFolder(*folders, request, [&](const FoundFile& file, const FileFacts& facts) {
+        const std::string_view folder = FolderOf(file);
+        const auto cells = MakeRowCells(++rowNumber, folder, file.name,
+                                        MakeRowFacts(file.name, facts, texts), texts);
+        std::lock_guard lock(foundMutex);
+        paths.Add(folder, file.name);
+        pending.Add(cells);
+        found.store(static_cast<std::size_t>(rowNumber), std::memory_order_relaxed);
+      });
+      std::lock_guard lock(foundMutex);
       if (stop.stop_requested()) outcome.SetStopped();
     } catch (...) {
       error = std::current_exception();
@@ -104,7 +122,8 @@ constexpr auto kCloseWait = std::chrono::milliseconds(500);
 // on Escape. Other windows (About, licence) take input as ever.
 class SearchInputGuard : public QObject {
  public:
-  SearchInputGuard(QWidget* window, SearchJob& job) : window_(window), job_(job) {}
+  SearchInputGuard(QWidget* window, QWidget* table, SearchJob& job)
+      : window_(window), table_(table), job_(job) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!IsInput(event->type()) || !watched->isWidgetType() ||
@@ -114,8 +133,10 @@ class SearchInputGuard : public QObject {
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       job_.stop.request_stop();
+      return true;
     }
-    return true;
+    // The rows found so far can be scrolled, selected and acted on.
+    return !IsInTable(static_cast<QWidget*>(watched));
   }
 
  private:
@@ -138,19 +159,41 @@ class SearchInputGuard : public QObject {
     }
   }
 
+  bool IsInTable(const QWidget* widget) const {
+    for (; widget && widget != window_; widget = widget->parentWidget()) {
+      if (widget == table_) return true;
+    }
+    return false;
+  }
+
   QWidget* window_;
+  QWidget* table_;
   SearchJob& job_;
 };
 
 }  // namespace
 
-// A run under way: the job, its thread, the input guard and the count timer.
+// A run under way: the job, its thread, the input guard, the timer that shows the count and
+// the rows found so far, and the widest texts of the rows shown.
 struct SearchRun {
   std::shared_ptr<SearchJob> job;
   std::thread walk;
   std::unique_ptr<SearchInputGuard> guard;
   QTimer countTimer;
   QString savedCaption;
+  RowBatch taken;  // the batch last taken from the job, kept for its room
+  ColumnWidest widest{kResultColumnCount};
+  PartialTextWidth width;  // the texts it declines are measured at the end
+
+  // Adds the rows the walk made since the last call to the table.
+  void ShowNewRows() {
+    {
+      std::lock_guard lock(job->foundMutex);
+      std::swap(taken, job->pending);
+    }
+    AppendSearchRows(taken, widest, width);
+    taken.clear();
+  }
 };
 
 bool TForm1::SearchRunning() const {
@@ -222,23 +265,24 @@ void TForm1::BitBtn1Click() {
   job->folders = FolderSourceFactory();
   job->workers = SearchWorkers();
   job->separators = ProgramSeparators;
-  // The texts that the width table cannot sum are measured on this thread at the end.
-  job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), RowFilter{},
-                                                  GridTextWidth(StringGrid1->font()).TableWidth());
   job->window = this;
 
   auto run = std::make_shared<SearchRun>();
   run->job = job;
   run->savedCaption = savedCaption;
-  run->guard = std::make_unique<SearchInputGuard>(this, *job);
+  // The texts that the width table cannot sum are measured at the end.
+  run->width = GridTextWidth(StringGrid1->font()).TableWidth();
+  run->guard = std::make_unique<SearchInputGuard>(this, StringGrid1, *job);
   qApp->installEventFilter(run->guard.get());
-  connect(&run->countTimer, &QTimer::timeout, this, [this, job, shown = std::size_t{0}]() mutable {
-    const std::size_t found = job->found.load(std::memory_order_relaxed);
-    if (found == shown) return;
-    shown = found;
-    Label14->setText(QString::fromStdString(RunningCountLabelText(found)));
-    FitLabelToText(Label14);
-  });
+  connect(&run->countTimer, &QTimer::timeout, this,
+          [this, run = run.get(), shown = std::size_t{0}]() mutable {
+            run->ShowNewRows();
+            const std::size_t found = run->job->found.load(std::memory_order_relaxed);
+            if (found == shown) return;
+            shown = found;
+            Label14->setText(QString::fromStdString(RunningCountLabelText(found)));
+            FitLabelToText(Label14);
+          });
   // Until the first file is counted the label reads 0, not the previous result's count.
   Label14->setText(QString::fromStdString(RunningCountLabelText(0)));
   Label14->setToolTip(QString());
@@ -288,9 +332,10 @@ void TForm1::FinishSearch() {
     }
     return;
   }
+  run->ShowNewRows();
   FoundFiles = std::move(job->paths);
   FoundFilesOutcome = std::move(job->outcome);
-  ShowSearchRows(*job->rows);
+  ShowSearchRows(run->widest);
   // The previous result's blocks and the walk threads' arenas are free now: without this the
   // process keeps them resident and grows with every search.
   ReturnFreeHeapMemory();

@@ -56,6 +56,10 @@ void ColumnWidest::MeasureRow(const StringGrid& grid, int row, const PartialText
   }
 }
 
+int ColumnWidest::WidthSoFar(int col) const {
+  return widest_[static_cast<std::size_t>(col)] + kColumnMargin;
+}
+
 void ColumnWidest::Fit(StringGrid& grid, const TextWidth& width) const {
   std::vector<int> widest = widest_;
   widest.resize(static_cast<std::size_t>(grid.ColCount()), kLeastTextWidth);

@@ -32,6 +32,9 @@ class ColumnWidest {
   // Sets every column's width to max(10, its widest text, title included) + 10; `width`
   // measures the titles and the texts declined before.
   void Fit(StringGrid& grid, const TextWidth& width) const;
+  // The width Fit would give column `col` from the texts measured so far, the title and the
+  // declined texts left out.
+  int WidthSoFar(int col) const;
 
  private:
   std::vector<int> widest_;

@@ -48,6 +48,36 @@ void ResultRowsBuilder::MoveFittedRowsInto(StringGrid& grid, const TextWidth& wi
   widest_ = ColumnWidest(kResultColumnCount);
 }
 
+void RowBatch::Add(const std::array<std::string, kResultColumnCount>& cells) {
+  constexpr std::size_t kColumns = kResultColumnCount;
+  const bool first = cells_.empty();
+  const std::size_t above = first ? 0 : cells_.size() - kColumns;
+  for (std::size_t col = 0; col < kColumns; ++col) {
+    const auto [start, end] = first ? std::pair<std::size_t, std::size_t>() : cells_[above + col];
+    if (!first && std::string_view(texts_).substr(start, end - start) == cells[col]) {
+      cells_.emplace_back(start, end);
+    } else {
+      cells_.emplace_back(texts_.size(), texts_.size() + cells[col].size());
+      texts_ += cells[col];
+    }
+  }
+}
+
+void RowBatch::clear() {
+  texts_.clear();
+  cells_.clear();
+}
+
+void AppendRows(StringGrid& grid, const RowBatch& batch, ColumnWidest& widest,
+                const PartialTextWidth& width) {
+  for (std::size_t k = 0; k < batch.RowCount(); ++k) {
+    const int row = grid.RowCount();
+    grid.AddRow();
+    for (int col = 0; col < kResultColumnCount; ++col) grid.SetCell(col, row, batch.Cell(k, col));
+    if (width) widest.MeasureRow(grid, row, width);
+  }
+}
+
 int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsOf,
              const Separators& separators, const RowFilter& filter) {
   // Every data row is written anew: dropping the old ones first frees their texts.

@@ -3,10 +3,13 @@
 // into the shown grid; and the texts of the count label.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "results/column_fitting.h"
@@ -74,6 +77,34 @@ class ResultRowsBuilder {
   StringGrid rows_;
   ColumnWidest widest_;
 };
+
+// The cell texts of rows made on one thread for another to add to its grid, in order; a cell
+// equal to the one above it (the folder of every file of one folder) is kept once.
+class RowBatch {
+ public:
+  // Adds the next row's eight cells.
+  void Add(const std::array<std::string, kResultColumnCount>& cells);
+  // Number of rows held.
+  std::size_t RowCount() const { return cells_.size() / std::size_t{kResultColumnCount}; }
+  // The text of cell `col` of row `row`.
+  std::string_view Cell(std::size_t row, int col) const {
+    const auto [start, end] =
+        cells_[row * std::size_t{kResultColumnCount} + static_cast<std::size_t>(col)];
+    return std::string_view(texts_).substr(start, end - start);
+  }
+  // Drops every row, keeping the room for the next ones.
+  void clear();
+
+ private:
+  std::string texts_;
+  std::vector<std::pair<std::size_t, std::size_t>> cells_;  // (start, end) in texts_
+};
+
+// Appends the rows of `batch` to `grid` and measures their texts into `widest` with `width`
+// (the texts it declines are measured when the columns are fitted), as ResultRowsBuilder makes
+// them.
+void AppendRows(StringGrid& grid, const RowBatch& batch, ColumnWidest& widest,
+                const PartialTextWidth& width);
 
 // Rebuilds the grid's data rows from `foundFiles` (all of them, or those `filter` accepts when
 // it is set) and returns the number of rows written. The row count is set once to its largest

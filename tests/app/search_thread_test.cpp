@@ -1,11 +1,15 @@
 // "Start search" with the walk on its own thread: painting and counting during the walk,
 // Escape, dropped input, closing during a run, and the mask error that changes nothing.
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -122,6 +126,48 @@ TEST_F(SearchThreadTest, InputDuringARunIsDroppedNotQueued) {
   EXPECT_EQ(tree_->walks.load(), 1);
   EXPECT_EQ(form.Edit1->text(), "");
   EXPECT_EQ(FoundFiles.size(), 60u);  // the walk ran to its end
+}
+
+// The rows found so far stand in the table, in walk order and numbered, while the walk goes
+// on; they can be selected and copied, while a title click waits for the end.
+TEST_F(SearchThreadTest, RowsShowInWalkOrderDuringTheWalkAndCanBeActedOn) {
+  tree_->folders = 50;
+  tree_->heldFrom = 20;  // the walk waits at d20 until the rows were looked at
+  tree_->held = true;
+  TForm1& form = Open();
+  QTableView* table = form.StringGrid1;
+  QString copied;
+  bool searching = false;
+  SearchSlowTree(
+      form, [&] { return table->model()->rowCount() >= 10; },
+      [&] {
+        searching = form.SearchRunning() && form.windowTitle() == "Searching...";
+        const int shown = table->model()->rowCount();
+        EXPECT_LE(shown, 20);
+        for (int row = 1; row <= shown; ++row) {
+          EXPECT_EQ(Cell(0, row), QString::number(row));
+          EXPECT_EQ(Cell(1, row), QStringLiteral("f%1.txt").arg(row));
+          EXPECT_EQ(Cell(2, row), QStringLiteral("SLOW/d%1/").arg(row - 1));
+        }
+        // A click on the third row selects it; Ctrl+C copies its path.
+        table->scrollToTop();
+        const QRect third = table->visualRect(table->model()->index(2, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, third.center());
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        copied = QGuiApplication::clipboard()->text();
+        // A title click does not sort the rows of a walk under way.
+        table->horizontalHeader()->sectionClicked(kColFile);
+        EXPECT_EQ(Cell(1, 1), QStringLiteral("f1.txt"));
+        tree_->held = false;
+      });
+  EXPECT_TRUE(searching);
+  EXPECT_EQ(copied.toStdString(), (std::filesystem::current_path() / "SLOW/d2/f3.txt").string());
+  ASSERT_EQ(table->model()->rowCount(), 50);
+  EXPECT_EQ(Cell(1, 50), QStringLiteral("f50.txt"));
+  EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25B2"));
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(50, 50));
+  // The row selected during the walk stays selected.
+  EXPECT_EQ(table->currentIndex().row(), 2);
 }
 
 // The end-of-walk call names no run: one that arrives while a walk goes on (left from an

@@ -1,6 +1,7 @@
 // A slow fake folder listing for searches that the tests interrupt: the base "SLOW" holds
 // `folders` subfolders d0, d1, ..., each holding one file, and every listing takes `delay`;
-// while `held` is set, the listings of the subfolders wait for it to be cleared.
+// while `held` is set, the listings of the subfolders from d`heldFrom` on wait for it to be
+// cleared.
 #pragma once
 
 #include <atomic>
@@ -21,6 +22,7 @@ struct SlowTree {
   std::atomic<int> walks{0};
   std::atomic<int> listings{0};
   std::atomic<bool> held{false};
+  std::atomic<int> heldFrom{0};
 };
 
 // Lists a SlowTree.
@@ -40,7 +42,7 @@ class SlowSource : public FolderSource {
                    const std::function<void(const FolderEntry&)>& visit) override {
     ++tree_->listings;
     std::this_thread::sleep_for(tree_->delay);
-    while (folder != 0 && tree_->held.load()) {
+    while (folder > tree_->heldFrom.load() && tree_->held.load()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (folder == 0) {

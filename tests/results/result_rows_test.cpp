@@ -149,11 +149,9 @@ int ProportionalWidth(std::string_view text) {
   return width;
 }
 
-// Rows made one file at a time, their widths measured on the way (some texts declined and
-// measured at the end), come out exactly as a fill after the walk followed by a fit.
-TEST(ResultRowsBuilderTest, RowsMadeOnTheWayEqualAFillAndFitAfterIt) {
-  PathList files;
-  std::vector<FileFacts> facts;
+// 3,000 found files and their facts, with a few texts outside ASCII that are the widest of
+// their columns (so that declining them counts), long names, and files not found.
+void MakeFoundFiles(PathList& files, std::vector<FileFacts>& facts) {
   for (int i = 0; i < 3000; ++i) {
     // A few texts outside ASCII, the widest of their columns, so that declining them counts.
     std::string folder = "/tree/" + std::string(static_cast<std::size_t>(i / 97 % 13), 'd');
@@ -169,6 +167,14 @@ TEST(ResultRowsBuilderTest, RowsMadeOnTheWayEqualAFillAndFitAfterIt) {
     f.found = i % 301 != 5;
     facts.push_back(f);
   }
+}
+
+// Rows made one file at a time, their widths measured on the way (some texts declined and
+// measured at the end), come out exactly as a fill after the walk followed by a fit.
+TEST(ResultRowsBuilderTest, RowsMadeOnTheWayEqualAFillAndFitAfterIt) {
+  PathList files;
+  std::vector<FileFacts> facts;
+  MakeFoundFiles(files, facts);
   const Separators separators{",", "."};
   const PartialTextWidth allMeasured = [](std::string_view text) {
     return std::optional<int>(ProportionalWidth(text));
@@ -211,6 +217,51 @@ TEST(ResultRowsBuilderTest, RowsMadeOnTheWayEqualAFillAndFitAfterIt) {
 
     ASSERT_EQ(actual.RowCount(), expected.RowCount());
     EXPECT_EQ(actual.CurrentRow(), 2);
+    for (int col = 0; col < kResultColumnCount; ++col) {
+      EXPECT_EQ(actual.ColWidth(col), expected.ColWidth(col)) << "column " << col;
+      for (int row = 0; row < expected.RowCount(); ++row) {
+        ASSERT_EQ(actual.Cell(col, row), expected.Cell(col, row)) << col << "," << row;
+      }
+    }
+  }
+}
+
+// Rows whose texts are made on one thread and added to the shown grid in batches of any size,
+// measured as they are added, come out exactly as a fill after the walk followed by a fit.
+TEST(RowBatchTest, RowsAddedInBatchesEqualAFillAndFitAfterIt) {
+  PathList files;
+  std::vector<FileFacts> facts;
+  MakeFoundFiles(files, facts);
+  const Separators separators{",", "."};
+  const PartialTextWidth asciiOnly = [](std::string_view text) -> std::optional<int> {
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) >= 128) return std::nullopt;
+    }
+    return ProportionalWidth(text);
+  };
+  StringGrid expected(kResultColumnCount);
+  ResetColumnTitles(expected);
+  FillRows(expected, files, [&](std::size_t i) { return facts[i]; }, separators, {});
+  FitAndAlignColumns(expected, ProportionalWidth);
+  for (const std::size_t batchSize :
+       {std::size_t{1}, std::size_t{7}, std::size_t{500}, files.size()}) {
+    SCOPED_TRACE(batchSize);
+    StringGrid actual(kResultColumnCount);
+    ResetColumnTitles(actual);
+    actual.SetRowCount(5);  // the previous result, emptied as a search starts
+    actual.SetRowCount(1);
+    ColumnWidest widest(kResultColumnCount);
+    RowBatch batch;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      batch.Add(MakeRowCells(static_cast<int>(i) + 1, files.Folder(i), files.Name(i),
+                             MakeRowFacts(files.Name(i), facts[i], separators), separators));
+      if (batch.RowCount() == batchSize || i + 1 == files.size()) {
+        AppendRows(actual, batch, widest, asciiOnly);
+        batch.clear();
+      }
+    }
+    FitAndAlignColumns(actual, widest, ProportionalWidth);
+    ASSERT_EQ(actual.RowCount(), expected.RowCount());
     for (int col = 0; col < kResultColumnCount; ++col) {
       EXPECT_EQ(actual.ColWidth(col), expected.ColWidth(col)) << "column " << col;
       for (int row = 0; row < expected.RowCount(); ++row) {
