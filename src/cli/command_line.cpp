@@ -11,13 +11,11 @@
 #include "results/result_filter.h"
 #include "search/platform.h"
 #include "search/walk.h"
+#include "search/whole_number.h"
 #include "shell/cpu_count.h"
 
 namespace quarn {
 namespace {
-
-// The most walk workers -j/--threads takes.
-constexpr int kMostThreads = 256;
 
 constexpr std::string_view kUsageLine = "Usage: quarn-find [OPTION]... [BASE [MASKS]]\n";
 
@@ -160,19 +158,12 @@ std::optional<UsageError> ParseSortColumn(std::string_view value, Request& reque
                     "': expected 1, 2, 3, 5, 6, 7, file, folder, size, modified, ext or attr"};
 }
 
-// The value of -j/--threads: a whole number from 1 to kMostThreads.
+// The value of -j/--threads: a whole number from 1 to kMostWalkers.
 std::optional<UsageError> ParseThreadCount(std::string_view value, Request& request) {
-  int count = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9' || count > kMostThreads) {
-      count = 0;
-      break;
-    }
-    count = count * 10 + (c - '0');
-  }
-  if (count < 1 || count > kMostThreads) {
+  const int count = ParseWholeNumber<int>(value).value_or(0);
+  if (count < 1 || count > kMostWalkers) {
     return UsageError{"invalid thread count '" + std::string(value) + "': expected 1 to " +
-                      std::to_string(kMostThreads)};
+                      std::to_string(kMostWalkers)};
   }
   request.threads = count;
   return std::nullopt;
@@ -239,7 +230,7 @@ const OptionSpec* FindShortOption(char name) {
 }  // namespace
 
 int DefaultThreads() {
-  return std::min(ProcessCpuCount(), kMostThreads);
+  return std::min(ProcessCpuCount(), kMostWalkers);
 }
 
 std::variant<Request, UsageError> ParseCommandLine(const std::vector<std::string_view>& args) {

@@ -19,6 +19,8 @@
 #include <new>
 #include <utility>
 
+#include "search/whole_number.h"
+
 namespace quarn {
 namespace {
 
@@ -57,12 +59,7 @@ std::size_t LengthOf(std::uint64_t ref) {
 // The value of `text` when it is a decimal number without sign or leading zeros; -1 otherwise.
 std::int64_t PlainNumber(std::string_view text) {
   if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1)) return -1;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  return ParseWholeNumber<std::int64_t>(text).value_or(-1);
 }
 
 // Where `value` starts in the string "0123456789101112...".

@@ -44,6 +44,7 @@
 #include "search/walk.h"
 #include "search/walk_tasks.h"
 #include "search/walker.h"
+#include "search/whole_number.h"
 
 namespace quarn {
 namespace {
@@ -443,10 +444,7 @@ void WalkOnOneThread(FolderSource& source, const WalkRequest& request, const Fil
 }  // namespace
 
 int ScaleWorkers(int workers, const char* setting) {
-  int perWorker = 0;
-  for (const char* at = setting; at && *at && perWorker <= 16; ++at) {
-    perWorker = *at >= '0' && *at <= '9' ? perWorker * 10 + (*at - '0') : 99;
-  }
+  const int perWorker = setting ? ParseWholeNumber<int>(setting).value_or(0) : 0;
   if (perWorker < 1 || perWorker > 16 || workers <= 1) return workers;
   return std::min(workers * perWorker, kMostWalkers);
 }

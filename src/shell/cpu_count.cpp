@@ -2,20 +2,10 @@
 #include "shell/cpu_count.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "search/whole_number.h"
 
 namespace quarn {
-namespace {
-
-// The decimal number that is the whole of `text`; none for anything else.
-std::optional<std::int64_t> WholeNumber(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-}  // namespace
 
 int UsableCpuCount(int allowedCpus, const std::vector<CpuQuota>& quotas) {
   std::int64_t cpus = allowedCpus > 0 ? allowedCpus : INT32_MAX;
@@ -30,8 +20,8 @@ std::optional<CpuQuota> ParseCpuMax(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
   const std::size_t blank = text.find(' ');
   if (blank == std::string_view::npos) return std::nullopt;
-  const auto quota = WholeNumber(text.substr(0, blank));
-  const auto period = WholeNumber(text.substr(blank + 1));
+  const auto quota = ParseWholeNumber<std::int64_t>(text.substr(0, blank));
+  const auto period = ParseWholeNumber<std::int64_t>(text.substr(blank + 1));
   if (!quota || !period || *quota <= 0 || *period <= 0) return std::nullopt;
   return CpuQuota{*quota, *period};
 }
@@ -41,8 +31,8 @@ std::optional<CpuQuota> ParseCfsQuota(std::string_view quotaText, std::string_vi
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
     return text;
   };
-  const auto quota = WholeNumber(trimmed(quotaText));
-  const auto period = WholeNumber(trimmed(periodText));
+  const auto quota = ParseWholeNumber<std::int64_t>(trimmed(quotaText));
+  const auto period = ParseWholeNumber<std::int64_t>(trimmed(periodText));
   if (!quota || !period || *quota <= 0 || *period <= 0) return std::nullopt;
   return CpuQuota{*quota, *period};
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <unordered_map>
+
+#include "search/whole_number.h"
 
 namespace quarn {
 
@@ -29,11 +30,6 @@ std::string_view NextField(std::string_view& line) {
   return field;
 }
 
-bool ParseNumber(std::string_view text, std::uint32_t& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
 bool IsOctalDigit(char c) {
   return c >= '0' && c <= '7';
 }
@@ -53,10 +49,11 @@ bool ParseLine(std::string_view line, MountEntry& entry) {
   std::string_view type = NextField(line);
   std::size_t colon = device.find(':');
   if (mountPoint.empty() || type.empty() || colon == std::string_view::npos) return false;
-  if (!ParseNumber(device.substr(0, colon), entry.major) ||
-      !ParseNumber(device.substr(colon + 1), entry.minor)) {
-    return false;
-  }
+  const auto major = ParseWholeNumber<std::uint32_t>(device.substr(0, colon));
+  const auto minor = ParseWholeNumber<std::uint32_t>(device.substr(colon + 1));
+  if (!major || !minor) return false;
+  entry.major = *major;
+  entry.minor = *minor;
   entry.mountPoint = UnescapeMountField(mountPoint);
   entry.type = UnescapeMountField(type);
   return true;
