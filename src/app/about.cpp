@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/Unit1.h"
+#include "app/enter_key.h"
 #include "app/fLicence.h"
 #include "app/pictures.h"
 #include "app/secondary_window.h"
@@ -48,9 +49,7 @@ QLabel* MakeLink(QWidget* parent, const char* name, const QString& caption, QPoi
 
 // Return, keypad Enter or Space, pressed once (not held): what opens a focused link.
 bool IsLinkKey(const QKeyEvent& key) {
-  const bool activates =
-      key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space;
-  return activates && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  return IsPlainEnter(key) || (key.key() == Qt::Key_Space && IsUnmodified(key));
 }
 
 void SetUnderlined(QLabel* label, bool underlined) {

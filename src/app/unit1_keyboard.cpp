@@ -16,6 +16,7 @@
 
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
+#include "app/enter_key.h"
 #include "app/unit1_internal.h"
 
 namespace quarn {
@@ -23,12 +24,6 @@ namespace {
 
 // Table rows the grid keeps in view at the smallest window size.
 constexpr int kLeastGridRows = 3;
-
-// Return or keypad Enter without Ctrl, Alt, Shift or Meta.
-bool IsPlainEnter(const QKeyEvent& key) {
-  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-         (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 // Turns Return and keypad Enter into a click: on a button, of that button; in an input box, of
 // "Start search". A held key clicks once: its repeats are swallowed, so a search is

@@ -25,6 +25,7 @@
 
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
+#include "app/enter_key.h"
 #include "app/message_boxes.h"
 #include "app/string_grid_model.h"
 #include "results/column_sort.h"
@@ -93,8 +94,7 @@ class ResultActionsFilter : public QObject {
         form_.CopySelectedPaths();
         return true;
       }
-      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-          (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (IsPlainEnter(*key)) {
         // A held key opens the file once.
         if (!key->isAutoRepeat()) form_.Button6Click();
         return true;
