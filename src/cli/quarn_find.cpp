@@ -44,7 +44,7 @@ constexpr int kExitUsage = 2;
 // holds open, so no path is resolved again), and what the walk could not open or read: each
 // such folder is reported on stderr as the walk meets it, and the program ends with 1. A base
 // folder that looks like a mask gets `baseHint` after its error.
-struct Sources {
+struct ListingAndErrors {
   std::unique_ptr<FolderSource> folders = MakeFolderSource();
   bool walkFailed = false;
   std::string baseFolder;
@@ -78,7 +78,7 @@ void PrintRow(OutputBuffer& out, char terminator, const CellText& cell) {
 }
 
 // The walk the command line asks for: its folder, masks, recursion and threads; errors printed.
-WalkRequest WalkOf(const Request& request, const MaskList& masks, Sources& source) {
+WalkRequest WalkOf(const Request& request, const MaskList& masks, ListingAndErrors& source) {
   return WalkRequest{.baseFolder = request.baseFolder,
                      .masks = masks,
                      .recurse = request.recurse,
@@ -87,13 +87,14 @@ WalkRequest WalkOf(const Request& request, const MaskList& masks, Sources& sourc
 }
 
 // Prints the path of every found file (that passes the filter) as the walk reaches it.
-void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
+void PrintPaths(ListingAndErrors& source, const Request& request, const MaskList& masks,
                 const Separators& separators, OutputBuffer& out) {
   const RowFilter filter = OptionsFilter(request);
   WalkRequest walk = WalkOf(request, masks, source);
   walk.readFacts = request.filtered;
   SearchFolder(*source.folders, walk, [&](const FoundFile& found, const FileFacts& facts) {
-    if (filter && !IfRowAccepted(found.name, facts, separators, filter, [](const RowFacts&) {})) {
+    if (filter &&
+        !WithAcceptedRowFacts(found.name, facts, separators, filter, [](const RowFacts&) {})) {
       return;
     }
     out.Append(found.path);
@@ -104,14 +105,14 @@ void PrintPaths(Sources& source, const Request& request, const MaskList& masks,
 // Prints the eight cell texts of every found file's row (that passes the filter),
 // tab-separated, numbered in walk order. The file is read relative to its open folder, so no
 // path is resolved again.
-void PrintRows(Sources& source, const Request& request, const MaskList& masks,
+void PrintRows(ListingAndErrors& source, const Request& request, const MaskList& masks,
                const Separators& separators, OutputBuffer& out) {
   const RowFilter filter = OptionsFilter(request);
   int rowNumber = 0;
   WalkRequest walk = WalkOf(request, masks, source);
   walk.readFacts = true;
   SearchFolder(*source.folders, walk, [&](const FoundFile& found, const FileFacts& facts) {
-    IfRowAccepted(found.name, facts, separators, filter, [&](const RowFacts& rowFacts) {
+    WithAcceptedRowFacts(found.name, facts, separators, filter, [&](const RowFacts& rowFacts) {
       const auto cells =
           MakeRowCells(++rowNumber, FolderOf(found), found.name, rowFacts, separators);
       PrintRow(out, request.terminator, [&](int column) -> std::string_view {
@@ -124,7 +125,7 @@ void PrintRows(Sources& source, const Request& request, const MaskList& masks,
 // Collects every found file (that passes the filter) into a result table, aligns the size
 // columns as the window does with a monospace font, sorts it by the requested column and
 // prints its rows (without the alignment blanks) or the paths in the sorted order.
-void PrintSorted(Sources& source, const Request& request, const MaskList& masks,
+void PrintSorted(ListingAndErrors& source, const Request& request, const MaskList& masks,
                  const Separators& separators, OutputBuffer& out) {
   // The rows and their widths are made as the walk goes; on a terminal a text's width is its
   // count of characters, which any thread can measure.
@@ -194,7 +195,7 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
   // The CPUs are counted once, as the walk starts.
   if (request.threads == 0) request.threads = DefaultThreads();
   request.threads = ScaleWorkers(request.threads, std::getenv("QUARN_WALKERS_PER_CPU"));
-  Sources source;
+  ListingAndErrors source;
   source.baseFolder = request.baseFolder;
   source.baseHint = MaskLikeBaseHint(request);
   OutputBuffer out(StandardStream::kOutput);

@@ -29,7 +29,7 @@ void ResultRowsBuilder::Reserve(std::size_t rows) {
 
 bool ResultRowsBuilder::Add(std::string_view folder, std::string_view name,
                             const FileFacts& facts) {
-  return IfRowAccepted(name, facts, separators_, filter_, [&](const RowFacts& rowFacts) {
+  return WithAcceptedRowFacts(name, facts, separators_, filter_, [&](const RowFacts& rowFacts) {
     const int row = rows_.RowCount();
     rows_.AddRow();
     const auto cells = MakeRowCells(row, folder, name, rowFacts, separators_);

@@ -33,8 +33,8 @@ using FactsOf = std::function<FileFacts(std::size_t index)>;
 // (when set) declines them; true when they were handed on. The one step from a found file to
 // its row that every maker of rows takes; the facts are made in place, never copied.
 template <typename Use>
-bool IfRowAccepted(std::string_view name, const FileFacts& facts, const Separators& separators,
-                   const RowFilter& filter, const Use& use) {
+bool WithAcceptedRowFacts(std::string_view name, const FileFacts& facts,
+                          const Separators& separators, const RowFilter& filter, const Use& use) {
   const RowFacts rowFacts = MakeRowFacts(name, facts, separators);
   if (filter && !filter(rowFacts)) return false;
   use(rowFacts);

@@ -47,7 +47,7 @@ Walker::Walker(const WalkerSetup& setup)
       output_(setup.output),
       stop_(setup.stop),
       budget_(std::max(setup.budget, kSmallestBudget)),
-      shared_(setup.shared) {
+      spareRoom_(setup.spareRoom) {
   // Built once so that listing a folder allocates nothing for the visitor.
   visit_ = [this](const FolderEntry& entry) { Visit(entry); };
 }
@@ -253,7 +253,7 @@ void Walker::Leave() {
 
 FolderHandle Walker::OpenChild(std::size_t parent, std::string_view name) {
   if (held_ >= budget_ + extra_) {
-    if (shared_ && shared_->TryTake()) {
+    if (spareRoom_ && spareRoom_->TryTake()) {
       ++extra_;
     } else {
       CloseOldest(parent);
@@ -274,7 +274,7 @@ void Walker::CloseHandle(FolderHandle handle) {
   --held_;
   if (extra_ > 0 && held_ < budget_ + extra_) {
     --extra_;
-    shared_->Give();
+    spareRoom_->Give();
   }
 }
 

@@ -119,7 +119,7 @@ struct ParallelWalk {
   FolderSource& source;
   const WalkRequest& request;
   std::size_t waitingLimit;
-  SharedHandles shared;
+  SpareHandleRoom spareRoom;
   Pool pool;
   // The caller's stop halts the walk.
   std::stop_callback<std::function<void()>> onStop{
@@ -168,13 +168,13 @@ class TaskOutput final : public WalkOutput {
   Task* Split(FolderHandle parent, std::string_view parentPath, std::string_view name,
               std::vector<FolderId> ancestors) override {
     // A waiting task holds its folder open: room for it is taken from the shared room.
-    if (!walk_.shared.TryTake()) return nullptr;
+    if (!walk_.spareRoom.TryTake()) return nullptr;
     const FolderHandle child = walk_.source.OpenChild(parent, name);
     // A folder swapped for a link since it was listed is left to the walker, which checks it.
     const bool swapped = child >= 0 && walk_.source.OpenedThroughLink(child);
     if (swapped) walk_.source.Close(child);
     if (child < 0 || swapped) {
-      walk_.shared.Give();
+      walk_.spareRoom.Give();
       return nullptr;
     }
     std::string path(parentPath);
@@ -242,7 +242,7 @@ void CloseTaskFolder(ParallelWalk& walk, Task& task) {
   if (task.isBase || task.handle < 0) return;
   walk.source.Close(task.handle);
   task.handle = -1;
-  walk.shared.Give();
+  walk.spareRoom.Give();
 }
 
 // One worker: walks tasks until none is left or the walk halts.
@@ -265,7 +265,7 @@ void RunWorker(ParallelWalk& walk) {
     TaskOutput output(task, walk);
     try {
       Walker walker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
-                                pool.halt.get_token(), kSmallestBudget, &walk.shared});
+                                pool.halt.get_token(), kSmallestBudget, &walk.spareRoom});
       walker.RunTask(task.handle, task.path, task.ancestors);
     } catch (...) {
       lock.lock();
@@ -370,7 +370,7 @@ void Join(ParallelWalk& walk, Task& base, const FileSink& sink) {
   const FileFacts noFacts;
   SinkOutput output(walk.source, walk.request, sink);
   Walker joinWalker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
-                                walk.pool.halt.get_token(), kSmallestBudget, &walk.shared});
+                                walk.pool.halt.get_token(), kSmallestBudget, &walk.spareRoom});
   joinWalker.StartAt(base.handle, base.path);
   std::vector<Cursor> cursors;
   cursors.push_back(Cursor{&base, {}});
@@ -463,7 +463,7 @@ void SearchFolder(FolderSource& source, const WalkRequest& request, const FileSi
   ParallelWalk walk{source,
                     request,
                     limits.waitingBytes,
-                    SharedHandles(budget - (workers + 1) * kSmallestBudget),
+                    SpareHandleRoom(budget - (workers + 1) * kSmallestBudget),
                     {}};
   Pool& pool = walk.pool;
   std::string basePath = NormaliseBaseFolder(request.baseFolder);

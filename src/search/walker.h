@@ -51,9 +51,9 @@ class WalkOutput {
 
 // The folders that a walk's threads may hold open beyond the few each may always hold, taken
 // by the thread that needs them and given back when it closes them.
-class SharedHandles {
+class SpareHandleRoom {
  public:
-  explicit SharedHandles(int spare) : spare_(spare) {}
+  explicit SpareHandleRoom(int spare) : spare_(spare) {}
   // Takes one handle's room; false when none is left.
   bool TryTake() {
     int spare = spare_.load(std::memory_order_relaxed);
@@ -83,9 +83,9 @@ struct WalkerSetup {
   const MaskList& masks;
   bool recurse;
   WalkOutput& output;
-  std::stop_token stop;             // the caller's stop, or a parallel walk's own end
-  int budget = kSmallestBudget;     // folders it may always hold open
-  SharedHandles* shared = nullptr;  // where it takes room for more
+  std::stop_token stop;                  // the caller's stop, or a parallel walk's own end
+  int budget = kSmallestBudget;          // folders it may always hold open
+  SpareHandleRoom* spareRoom = nullptr;  // where it takes room for more
 };
 
 class Walker {
@@ -161,9 +161,9 @@ class Walker {
   WalkOutput& output_;
   const std::stop_token stop_;
   const int budget_;
-  SharedHandles* shared_;
+  SpareHandleRoom* spareRoom_;
   int held_ = 0;   // open handles, the root's included
-  int extra_ = 0;  // of them, taken from shared_
+  int extra_ = 0;  // of them, taken from spareRoom_
   unsigned splitTries_ = 0;
   bool ownsRoot_ = true;  // levels_[0]'s folder is closed when it is left
   const std::vector<FolderId>* ancestors_ = nullptr;  // of levels_[0], from the base down
