@@ -1,4 +1,5 @@
-// Helpers that the main window's source files share; not for use outside the window.
+// Helpers that the main window's source files share; the window's tests and the table bench
+// call FillResultGridFrom to fill the table from facts of their own.
 #pragma once
 
 #include <vector>

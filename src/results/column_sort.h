@@ -69,8 +69,8 @@ void SortGridByColumn(StringGrid& grid, int column, int direction);
 // Writes the titles of columns 1 to 7 without any mark.
 void ResetColumnTitles(StringGrid& grid);
 
-// Writes the titles and marks the title of `column` with the arrow of `direction` (1 ascending,
-// else descending).
+// Writes the titles and marks the title of `column` with the arrow of `direction` (-1
+// descending, else ascending).
 void MarkSortedColumn(StringGrid& grid, int column, int direction);
 
 // MarkSortedColumn for the state's column and arrow (SortState::shownDirection).

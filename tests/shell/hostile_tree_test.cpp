@@ -288,7 +288,8 @@ struct LinkStep {
 struct LinkCase {
   const char* what;
   std::vector<LinkStep> tree;  // relative to the base folder
-  bool atMostTwice;            // no real file is found by more than two paths
+  bool bounded;                // no real entry is found by more than five paths: its own and
+                               // four link routes
 };
 
 // Checks a walk of `base` against the real tree: each real file (and each link that does not
@@ -370,8 +371,8 @@ void CheckLinkCase(const LinkCase& c) {
         break;
     }
   }
-  CheckLinkWalk(base, WalkPaths(base), c.atMostTwice);
-  CheckLinkWalk(base, WalkWithFacts(base).paths.Paths(), c.atMostTwice);
+  CheckLinkWalk(base, WalkPaths(base), c.bounded);
+  CheckLinkWalk(base, WalkWithFacts(base).paths.Paths(), c.bounded);
 }
 
 TEST(HostileTreeTest, LinkGraphsEndAndEnterEachFolderThroughLinksAtMostFourTimes) {
