@@ -24,7 +24,7 @@ class GridTextWidth {
 
   // The text's width in pixels.
   int operator()(std::string_view text) const;
-  // True when ASCII texts are summed from the table.
+  // True when ASCII texts are summed from the table (for tests).
   bool FastPathUsable() const { return table_->usable; }
   // The same widths, for any thread: the texts the table sums, while the others are declined
   // (Qt measures those on the window's thread only).

@@ -14,7 +14,7 @@ namespace quarn {
 class PathList {
  public:
   PathList() = default;
-  // The list of `paths`, in order.
+  // The list of `paths`, in order (for tests).
   PathList(std::initializer_list<std::string_view> paths);
 
   // Appends the path `folder` + `name`; `folder` is empty or ends with a separator, `name` has
@@ -43,6 +43,7 @@ class PathList {
   // Bytes held, for memory measurements.
   std::size_t MemoryBytes() const;
 
+  // True when `list` holds `paths`, in order (for tests).
   friend bool operator==(const PathList& list, const std::vector<std::string>& paths);
 
  private:

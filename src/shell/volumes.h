@@ -13,9 +13,6 @@ namespace quarn {
 // share mounted below /media, /mnt, /run/media or /home, in mount order, each once.
 std::vector<std::string> SelectVolumes(const std::vector<MountEntry>& mounts);
 
-// SelectVolumes over the text of a mountinfo file.
-std::vector<std::string> VolumesFromMountInfo(std::string_view mountInfoText);
-
 // The volumes of the running system, from /proc/self/mountinfo ("/" alone when unreadable).
 std::vector<std::string> ListVolumes();
 

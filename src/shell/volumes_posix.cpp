@@ -49,10 +49,6 @@ std::vector<std::string> SelectVolumes(const std::vector<MountEntry>& mounts) {
   return volumes;
 }
 
-std::vector<std::string> VolumesFromMountInfo(std::string_view mountInfoText) {
-  return SelectVolumes(ParseMountInfo(mountInfoText));
-}
-
 std::vector<std::string> ListVolumes() {
   return SelectVolumes(ReadMountTable());
 }

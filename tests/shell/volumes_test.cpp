@@ -3,8 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/mount_table.h"
+
 namespace quarn {
 namespace {
+
+// The volumes of the mountinfo file `text`.
+std::vector<std::string> VolumesFromMountInfo(std::string_view text) {
+  return SelectVolumes(ParseMountInfo(text));
+}
 
 TEST(VolumesTest, RootFirstThenUserVisibleDisksWithoutPseudoFileSystems) {
   const char* mountInfo =
