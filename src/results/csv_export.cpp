@@ -1,10 +1,7 @@
 // The result table as CSV text.
 #include "results/csv_export.h"
 
-#include <algorithm>
-
-#include "results/column_fitting.h"
-#include "results/column_sort.h"
+#include "results/result_columns.h"
 #include "results/row_texts.h"
 #include "search/platform.h"
 #include "search/walk.h"
