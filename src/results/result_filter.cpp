@@ -106,8 +106,12 @@ std::optional<double> ConvertFloatText(std::string_view text, std::string_view d
   std::string plain(text);
   if (!decimalSeparator.empty() && decimalSeparator != ".") {
     if (text.find('.') != std::string_view::npos) return std::nullopt;
-    const std::size_t point = plain.find(decimalSeparator);
-    if (point != std::string::npos) plain.replace(point, decimalSeparator.size(), ".");
+    // Put together, not replaced in place: g++ 12 warns (-Wrestrict) on an inlined replace.
+    const std::size_t point = text.find(decimalSeparator);
+    if (point != std::string_view::npos) {
+      plain = std::string(text.substr(0, point)) + "." +
+              std::string(text.substr(point + decimalSeparator.size()));
+    }
   }
   if (!IsNumberText(plain)) return std::nullopt;
   return NumberValue(plain);
