@@ -50,6 +50,12 @@ class ShellActionsTest : public MainWindowTest {
     QApplication::sendEvent(target, &event);
   }
 
+  // A left click in the middle of `target`, pressed at `pressTime` and released at `releaseTime`.
+  static void ClickCentre(QWidget* target, quint64 pressTime, quint64 releaseTime) {
+    Mouse(target, QEvent::MouseButtonPress, target->rect().center(), pressTime);
+    Mouse(target, QEvent::MouseButtonRelease, target->rect().center(), releaseTime);
+  }
+
   // A double click as the window system delivers it: press, release, double click, release.
   static void DoubleClickAt(QWidget* target, QPoint at, quint64 time = 0) {
     Mouse(target, QEvent::MouseButtonPress, at, time);
@@ -148,17 +154,13 @@ TEST_F(ShellActionsTest, TheStartupIdOfTheTriggeringInputGoesWithEveryAction) {
   TForm1& form = Open();
   Search(form, tree_.string());
   SetCurrentRow(RowOf("c.txt"));
-  const QPoint centre = form.Button5->rect().center();
-  Mouse(form.Button5, QEvent::MouseButtonPress, centre, 4242);
-  Mouse(form.Button5, QEvent::MouseButtonRelease, centre, 4243);
+  ClickCentre(form.Button5, 4242, 4243);
   DoubleClickAt(form.StringGrid1->viewport(), CellCentre(2, RowOf("c.txt")), 5151);
   DoubleClickAt(form.StringGrid1->viewport(), CellCentre(1, RowOf("c.txt")), 6161);
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   enter.setTimestamp(7171);
   QApplication::sendEvent(form.StringGrid1, &enter);
-  const QPoint site = form.BitBtn15->rect().center();
-  Mouse(form.BitBtn15, QEvent::MouseButtonPress, site, 8181);
-  Mouse(form.BitBtn15, QEvent::MouseButtonRelease, site, 8182);
+  ClickCentre(form.BitBtn15, 8181, 8182);
   ASSERT_EQ(launcher_.launches.size(), 5u);
   EXPECT_EQ(launcher_.startupIds, (std::vector<std::string>{"_TIME4243", "_TIME5151", "_TIME6161",
                                                             "_TIME7171", "_TIME8182"}));
@@ -204,12 +206,8 @@ TEST_F(ShellActionsTest, EveryActionAnnouncesAStartupSequenceOnTheRootWindow) {
   TForm1& form = Open();
   Search(form, tree_.string());
   SetCurrentRow(RowOf("c.txt"));
-  const QPoint centre = form.Button5->rect().center();
-  Mouse(form.Button5, QEvent::MouseButtonPress, centre, 4242);
-  Mouse(form.Button5, QEvent::MouseButtonRelease, centre, 4243);
-  const QPoint site = form.BitBtn15->rect().center();
-  Mouse(form.BitBtn15, QEvent::MouseButtonPress, site, 8181);
-  Mouse(form.BitBtn15, QEvent::MouseButtonRelease, site, 8182);
+  ClickCentre(form.Button5, 4242, 4243);
+  ClickCentre(form.BitBtn15, 8181, 8182);
   ASSERT_EQ(launcher_.startupIds.size(), 2u);
   ASSERT_EQ(root.messages.size(), 2u);
   const std::string prefix = "quarn-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
