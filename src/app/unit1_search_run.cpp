@@ -85,10 +85,16 @@ struct SearchJob {
                                 .workers = workers,
                                 .readFacts = true,
                                 .stop = stop.get_token(),
-                                .onError = [this](const WalkError& missed) {
-                                  std::lock_guard lock(foundMutex);
-                                  outcome.Add(missed);
-                                }};
+                                .onError =
+                                    [this](const WalkError& missed) {
+                                      std::lock_guard lock(foundMutex);
+                                      outcome.Add(missed);
+                                    },
+                                .onSkippedRoute =
+                                    [this](std::string_view) {
+                                      std::lock_guard lock(foundMutex);
+                                      outcome.AddSkippedRoute();
+                                    }};
       SearchFolder(*folders, request, [&](const FoundFile& file, const FileFacts& facts) {
         const std::string_view folder = FolderOf(file);
         const auto cells = MakeRowCells(++rowNumber, folder, file.name,

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,23 @@ struct ListingAndErrors {
                  "\n");
     if (!baseHint.empty() && error.path == baseFolder) WriteMessage(baseHint);
   };
+  // The link routes the walk's budget left out: counted, the first one named at the end.
+  std::size_t skippedRoutes = 0;
+  std::string firstSkippedRoute;
+  std::function<void(std::string_view)> onSkippedRoute = [this](std::string_view path) {
+    if (skippedRoutes++ == 0) firstSkippedRoute = path;
+  };
+
+  // One line on stderr for the link routes left out; the exit status does not change (no
+  // folder failed: the walk chose not to repeat itself further).
+  void ReportSkippedRoutes() const {
+    if (skippedRoutes == 0) return;
+    WriteMessage("quarn-find: " + std::to_string(skippedRoutes) +
+                 (skippedRoutes == 1 ? " link route" : " link routes") +
+                 " not followed, more routes through links to the same folders than the walk "
+                 "allows (the first: " +
+                 firstSkippedRoute + ")\n");
+  }
 };
 
 // The filter of the attribute options and every --size condition; none without such options.
@@ -83,7 +101,8 @@ WalkRequest WalkOf(const Request& request, const MaskList& masks, ListingAndErro
                      .masks = masks,
                      .recurse = request.recurse,
                      .workers = request.threads,
-                     .onError = source.onError};
+                     .onError = source.onError,
+                     .onSkippedRoute = source.onSkippedRoute};
 }
 
 // Prints the path of every found file (that passes the filter) as the walk reaches it.
@@ -207,6 +226,7 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
     PrintPaths(source, request, masks, separators, out);
   }
   out.Flush();
+  source.ReportSkippedRoutes();
   return source.walkFailed ? kExitWalkError : kExitOk;
 }
 

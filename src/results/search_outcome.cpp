@@ -44,6 +44,10 @@ std::string SearchOutcome::Words() const {
     words.push_back(std::to_string(unreadable_) +
                     (unreadable_ == 1 ? " folder not readable" : " folders not readable"));
   }
+  if (skippedRoutes_ > 0) {
+    words.push_back(std::to_string(skippedRoutes_) +
+                    (skippedRoutes_ == 1 ? " link route skipped" : " link routes skipped"));
+  }
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
   return text;

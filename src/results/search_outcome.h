@@ -12,7 +12,8 @@
 namespace quarn {
 
 // Collects why a search's list may be incomplete: a stop before the walk's end, a base folder
-// that could not be listed, folders below it that could not be opened or read.
+// that could not be listed, folders below it that could not be opened or read, link routes
+// left out.
 class SearchOutcome {
  public:
   // Unreadable folders named in the label's tooltip at most.
@@ -27,9 +28,12 @@ class SearchOutcome {
   void Add(const WalkError& error);
   // The walk was stopped before its end.
   void SetStopped() { stopped_ = true; }
+  // Takes one link route that the walk's budget of repeated routes left out.
+  void AddSkippedRoute() { ++skippedRoutes_; }
 
   // "" when nothing was missed; else the words for the label, e.g. "stopped",
-  // "folder not found", "folder not readable", "3 folders not readable", joined by ", ".
+  // "folder not found", "folder not readable", "3 folders not readable", "2 link routes
+  // skipped", joined by ", ".
   std::string Words() const;
   // The first kNamedFolders unreadable folders below the base, one a line, then how many more;
   // "" when there are none.
@@ -40,6 +44,7 @@ class SearchOutcome {
   bool stopped_ = false;
   FolderError baseError_ = 0;
   std::size_t unreadable_ = 0;
+  std::size_t skippedRoutes_ = 0;
   std::vector<std::string> named_;
 };
 

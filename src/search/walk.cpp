@@ -3,9 +3,10 @@
 //
 // Links to folders: a link is not entered when it leads to a folder on the current path (the
 // base included), the loop stopped at its first repeat; otherwise it is entered, so every
-// route gives its own paths. A folder entered through a link, or below a folder entered
-// through one, is entered that way at most kMostLinkRoutes times in one walk, so a crafted
-// ladder of links (2^depth routes) costs a few times the tree.
+// route gives its own paths. Repeated routes (into a folder entered through a link route
+// before) are held to a budget counted in walk order (kRoutesPerFolder, kSpareRoutes), so a
+// crafted ladder of links (2^depth routes) costs a few times the tree; each route it leaves
+// out is reported.
 //
 // Open folders: a walker always may hold `budget` folders open and takes room for more from
 // the walk's shared room while there is some; past that it closes its oldest ancestors (but
@@ -146,9 +147,9 @@ void Walker::EnterSubfolder(const Subfolder& subfolder) {
                                  name, subfolder.target)) {
     return;
   }
-  if (isLink) {
-    const auto routes = linkRoutes_.find(subfolder.target);
-    if (routes != linkRoutes_.end() && routes->second >= kMostLinkRoutes) return;
+  if (isLink && RouteOverBudget(subfolder.target)) {
+    SkipRoute(levels_[parent].pathLength, name);
+    return;
   }
   const FolderHandle child = OpenChild(parent, name);
   if (child < 0) {
@@ -171,12 +172,16 @@ void Walker::EnterSubfolder(const Subfolder& subfolder) {
   }
   if (viaLink) {
     if (!identity) identity = source_.Identity(child);
-    int& routes = linkRoutes_[*identity];
-    if (routes >= kMostLinkRoutes) {
+    if (RouteOverBudget(*identity)) {
       CloseHandle(child);
+      SkipRoute(levels_[parent].pathLength, name);
       return;
     }
-    ++routes;
+    if (linkRouted_.insert(*identity).second) {
+      ++foldersEntered_;
+    } else {
+      ++repeatedRoutes_;
+    }
   }
   path_.resize(levels_[parent].pathLength);
   path_.append(name);
@@ -221,6 +226,7 @@ void Walker::Enter(FolderHandle handle, std::optional<FolderId> identity, bool v
     if (ownsRoot_ || !levels_.empty()) CloseHandle(handle);
     throw;
   }
+  if (!viaLink) ++foldersEntered_;
   output_.FolderEntered();
   if (const FolderError error = source_.List(handle, visit_)) Report(path_, error);
 }
@@ -328,6 +334,18 @@ bool Walker::OnCurrentPath(const FolderId& target) {
     if (*level.identity == target) return true;
   }
   return false;
+}
+
+bool Walker::RouteOverBudget(const FolderId& target) const {
+  return linkRouted_.contains(target) &&
+         repeatedRoutes_ >= kRoutesPerFolder * foldersEntered_ + kSpareRoutes;
+}
+
+void Walker::SkipRoute(std::size_t parentLength, std::string_view name) {
+  if (Stopped()) return;
+  errorPath_.assign(path_, 0, parentLength);
+  errorPath_.append(name);
+  output_.RouteSkipped(errorPath_);
 }
 
 bool Walker::Stopped() const {

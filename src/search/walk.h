@@ -75,6 +75,9 @@ struct WalkRequest {
   bool readFacts = false;       // read each handed-out file's facts at its open folder
   std::stop_token stop = {};    // once stopped, no further folder is listed nor file handed out
   WalkErrorSink onError = {};   // hears of every folder that could not be opened or read
+  // Hears of every link route left out because the walk's budget of repeated link routes is
+  // spent (the path the route's folder would have had, without its trailing separator).
+  std::function<void(std::string_view path)> onSkippedRoute = {};
 };
 
 // Walks `request.baseFolder` depth first (files of a folder, then its subfolders, each in

@@ -136,6 +136,7 @@ class TaskOutput final : public WalkOutput {
   // What was found before a new folder goes to the joining thread once a while has passed,
   // so a slow walk shows its files (and a stop keeps them) as it goes.
   void FolderEntered() override {
+    ++entered_;
     folderPending_ = true;
     if (batch_.records.empty()) return;
     if (std::chrono::steady_clock::now() - lastFlush_ >= kFlushEvery) Flush();
@@ -158,6 +159,7 @@ class TaskOutput final : public WalkOutput {
   }
 
   bool KeepLink(std::string_view parentPath, std::string_view name, FolderId target) override {
+    AddEntered();
     batch_.Add(RecordKind::kLink, parentPath, name, static_cast<std::uint32_t>(name.size()));
     batch_.targets.push_back(target);
     return true;
@@ -184,6 +186,7 @@ class TaskOutput final : public WalkOutput {
   }
 
   void SplitReached(Task* task) override {
+    AddEntered();
     batch_.Add(RecordKind::kTask, {});
     batch_.tasks.push_back(task);
   }
@@ -191,6 +194,7 @@ class TaskOutput final : public WalkOutput {
   // Hands the records made so far to the joining thread; `last` ends the task. Then waits
   // while too much waits for the join.
   void Flush(bool last = false) {
+    if (last) AddEntered();
     lastFlush_ = std::chrono::steady_clock::now();
     {
       std::lock_guard lock(task_.mutex);
@@ -207,6 +211,14 @@ class TaskOutput final : public WalkOutput {
   }
 
  private:
+  // The folders entered since the last count go to the join before a link or a split-off
+  // task (and at the task's end): the budget of repeated link routes counts in walk order.
+  void AddEntered() {
+    if (entered_ == 0) return;
+    batch_.Add(RecordKind::kEntered, {}, {}, entered_);
+    entered_ = 0;
+  }
+
   bool MayGoOn() const {
     if (walk_.Stopped()) return true;
     if (walk_.pool.head.load() == &task_) return task_.queued.load() < kHeadBatchesAhead;
@@ -234,6 +246,7 @@ class TaskOutput final : public WalkOutput {
   ParallelWalk& walk_;
   Batch batch_;
   bool folderPending_ = false;
+  std::uint32_t entered_ = 0;  // folders entered since the last kEntered record
   std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };
 
@@ -295,6 +308,9 @@ class SinkOutput final : public WalkOutput {
   }
   void Error(const WalkError& error) override {
     if (request_.onError) request_.onError(error);
+  }
+  void RouteSkipped(std::string_view path) override {
+    if (request_.onSkippedRoute) request_.onSkippedRoute(path);
   }
 
  private:
@@ -406,6 +422,9 @@ void Join(ParallelWalk& walk, Task& base, const FileSink& sink) {
       case RecordKind::kTask:
         // `cursor` is not used after this: cursors may grow.
         cursors.push_back(Cursor{cursor.batch.tasks[cursor.subtask++], {}});
+        break;
+      case RecordKind::kEntered:
+        joinWalker.CountFoldersEntered(record.value);
         break;
     }
   }

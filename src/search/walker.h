@@ -9,7 +9,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "search/walk.h"
@@ -25,6 +25,8 @@ class WalkOutput {
   virtual ~WalkOutput() = default;
   // A folder is about to be listed.
   virtual void FolderEntered() {}
+  // A link route to the folder at `path` is left out: the budget of repeated routes is spent.
+  virtual void RouteSkipped(std::string_view path) { (void)path; }
   // A file the masks accept.
   virtual void File(const FoundFile& file) = 0;
   // A folder that could not be opened or read.
@@ -69,9 +71,14 @@ class SpareHandleRoom {
   std::atomic<int> spare_;
 };
 
-// How many times one folder may be entered through link routes (through a link, or below a
-// folder entered through one) in one walk; further routes to it are skipped.
-constexpr int kMostLinkRoutes = 4;
+// The budget of repeated link routes: entries through a link route (through a link, or below
+// a folder entered through one) into a folder already entered through one are allowed while
+// they number fewer than kRoutesPerFolder times the folders entered for the first time so far
+// in walk order (by their real path, or by a first link route), plus kSpareRoutes. Ordinary
+// trees stay far below it; a crafted ladder of links (2^depth routes) costs a few times the
+// tree.
+constexpr std::size_t kRoutesPerFolder = 4;
+constexpr std::size_t kSpareRoutes = 1024;
 
 // The fewest folders a walker must be able to hold open: its root, the folder being left and
 // the subfolder being entered.
@@ -113,6 +120,10 @@ class Walker {
   // open for the next call, so calls in walk order reopen only what differs.
   void WalkAt(std::string_view parentPath, std::string_view name, EntryKind kind, FolderId target);
 
+  // Counts `count` folders that other walkers entered by their real paths before this point of
+  // the walk order (the parallel walk's workers), for the budget of repeated link routes.
+  void CountFoldersEntered(std::size_t count) { foldersEntered_ += count; }
+
  private:
   // A subfolder remembered during its parent's listing and entered after it.
   struct Subfolder {
@@ -152,6 +163,8 @@ class Walker {
   bool CloseOldest(std::size_t below);
   bool Reopen();
   bool OnCurrentPath(const FolderId& target);
+  bool RouteOverBudget(const FolderId& target) const;
+  void SkipRoute(std::size_t parentLength, std::string_view name);
   bool Stopped() const;
   void Visit(const FolderEntry& entry);
 
@@ -174,7 +187,9 @@ class Walker {
   std::vector<Subfolder> subfolders_;  // remembered subfolders of every open level
   std::vector<Level> levels_;
   std::size_t firstHeld_ = 1;                                   // levels_[1..firstHeld_) are closed
-  std::unordered_map<FolderId, int, FolderIdHash> linkRoutes_;  // entries through link routes
+  std::unordered_set<FolderId, FolderIdHash> linkRouted_;  // folders entered through link routes
+  std::size_t foldersEntered_ = 0;  // for the first time, in walk order (workers' included)
+  std::size_t repeatedRoutes_ = 0;  // link-route entries into folders in linkRouted_
 };
 
 // A folder's path as errors show it: without its trailing separator, unless it is a root;

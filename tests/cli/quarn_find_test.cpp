@@ -831,6 +831,29 @@ TEST_F(QuarnFindTest, AnyThreadCountPrintsTheSameBytes) {
   }
 }
 
+TEST_F(QuarnFindTest, ALinkLadderIsBoundedAndTheRoutesLeftOutAreReportedWithStatusZero) {
+  // L0 .. L22, each holding a file and two links to the next: 2^k routes to Lk.
+  const fs::path ladder = root_ / "ladder";
+  constexpr int kLevels = 22;
+  for (int k = 0; k <= kLevels; ++k) WriteFile(ladder / ("L" + std::to_string(k)) / "f");
+  for (int k = 0; k < kLevels; ++k) {
+    for (const char* name : {"a", "b"}) {
+      fs::create_directory_symlink("../L" + std::to_string(k + 1),
+                                   ladder / ("L" + std::to_string(k)) / name);
+    }
+  }
+  const ChildResult oneThread = RunFind({"-j", "1", ladder.string()});
+  EXPECT_EQ(oneThread.exitCode, 0) << oneThread.err;
+  EXPECT_LT(Lines(oneThread.out).size(), 10000u);
+  EXPECT_TRUE(oneThread.err.starts_with("quarn-find: ")) << oneThread.err;
+  EXPECT_NE(oneThread.err.find(" link routes not followed"), std::string::npos) << oneThread.err;
+  EXPECT_EQ(Lines(oneThread.err).size(), 1u) << oneThread.err;
+  const ChildResult parallel = RunFind({"-j", "4", ladder.string()});
+  EXPECT_EQ(parallel.exitCode, 0);
+  EXPECT_EQ(parallel.out, oneThread.out);
+  EXPECT_EQ(parallel.err, oneThread.err);
+}
+
 TEST_F(QuarnFindTest, FoldersThatCannotBeOpenedAreReportedAndTheSearchGoesOnWithStatusOne) {
   // S1 can't be opened; S2 can be listed but its subfolder Deep can't be entered.
   WriteFile(base_ / "S2/Deep/w.jpg");

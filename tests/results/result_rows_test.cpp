@@ -325,6 +325,12 @@ TEST(CountLabelTextTest, SaysWhatTheSearchMissed) {
     if (k < 20) named += (named.empty() ? "" : "\n") + path;
   }
   EXPECT_EQ(many.Words(), "25 folders not readable");
+  // Link routes the walk's budget left out come last.
+  many.AddSkippedRoute();
+  EXPECT_EQ(many.Words(), "25 folders not readable, 1 link route skipped");
+  many.AddSkippedRoute();
+  many.SetStopped();
+  EXPECT_EQ(many.Words(), "stopped, 25 folders not readable, 2 link routes skipped");
   EXPECT_EQ(many.UnreadableFolders(), named + "\n... and 5 more");
   EXPECT_EQ(SearchOutcome("/data").UnreadableFolders(), "");
 }

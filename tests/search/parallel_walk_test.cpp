@@ -31,7 +31,8 @@ std::vector<int> WorkerCounts() {
 
 using Events = std::vector<std::string>;
 
-// What a walk hands out, in order: "path size" for a file, "! path error" for an error.
+// What a walk hands out, in order: "path size" for a file, "! path error" for an error, "~ path"
+// for a link route left out.
 Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFacts,
             std::stop_token stop = {}, const std::function<void()>& afterFile = {},
             const WalkLimits& limits = {}) {
@@ -42,9 +43,11 @@ Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFac
       .workers = workers,
       .readFacts = readFacts,
       .stop = stop,
-      .onError = [&](const WalkError& error) {
-        events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
-      }};
+      .onError =
+          [&](const WalkError& error) {
+            events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
+          },
+      .onSkippedRoute = [&](std::string_view path) { events.push_back("~ " + std::string(path)); }};
   SearchFolder(
       source, request,
       [&](const FoundFile& file, const FileFacts& facts) {
@@ -65,7 +68,9 @@ Events ReferenceWalk(TreeSource& source, const MaskList& masks, bool readFacts) 
        .onError =
            [&](const WalkError& error) {
              events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
-           }},
+           },
+       .onSkippedRoute =
+           [&](std::string_view path) { events.push_back("~ " + std::string(path)); }},
       [&](const FoundFile& file, const FileFacts&) {
         const std::int64_t size = readFacts ? source.FactsAt(file.folder, file.name).size : -1;
         events.push_back(std::string(file.path) + " " + std::to_string(size));
@@ -229,15 +234,21 @@ TEST(ParallelWalkTest, HostileShapesGiveTheSameBytesAndCostAboutWhatOneThreadPay
   const struct {
     const char* what;
     std::vector<Folder> tree;
+    bool spendsRouteBudget = false;
   } kShapes[] = {
       {"a link to the parent on each of 1,500 levels", UpLadder(1500)},
       {"a comb 600 levels deep", Comb(600)},
-      {"a link ladder of 20 levels", LinkLadder(20)},
+      {"a link ladder of 20 levels", LinkLadder(20), true},
   };
   for (const auto& shape : kShapes) {
     TreeSource referenceSource(shape.tree, 4096);
     const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
     const int oneThreadOpens = referenceSource.OpenCount();
+    if (shape.spendsRouteBudget) {
+      EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](const std::string& event) {
+        return event.starts_with("~ ");
+      })) << "the ladder spends the budget of repeated routes";
+    }
     for (int workers : WorkerCounts()) {
       SCOPED_TRACE(testing::Message() << shape.what << ", " << workers << " workers");
       TreeSource source(shape.tree, 4096);

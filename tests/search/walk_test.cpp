@@ -13,6 +13,7 @@
 #include "common/collect_matching_files.h"
 #include "common/fake_tree_source.h"
 #include "search/platform.h"
+#include "search/walker.h"
 
 namespace quarn {
 namespace {
@@ -226,27 +227,63 @@ TEST(WalkTest, EntersEveryLinkRouteButNoLoop) {
   }
 }
 
-TEST(WalkTest, ALinkLadderIsEnteredAtMostFourTimesAFolder) {
-  // R0 .. R20 below the base; each Rk holds fk and two links to R(k+1): 2^k routes to Rk.
-  constexpr int kLevels = 20;
+// The paths a walk finds, and the link routes it reports skipped.
+struct RoutedWalk {
+  Paths found;
+  Paths skipped;
+};
+
+RoutedWalk WalkRoutes(FolderSource& source) {
+  RoutedWalk walk;
+  SearchFolder(
+      source,
+      {.baseFolder = "T",
+       .masks = MaskList{},
+       .onSkippedRoute = [&](std::string_view path) { walk.skipped.push_back(Slashed(path)); }},
+      [&](const FoundFile& file, const FileFacts&) { walk.found.push_back(Slashed(file.path)); });
+  return walk;
+}
+
+TEST(WalkTest, RepeatedLinkRoutesAreHeldToABudgetOrdinaryTreesNeverReach) {
+  // 30 links to one folder, listed before the folder itself: every route is walked.
+  std::vector<Node> children;
+  Paths expected;
+  for (int k = 0; k < 30; ++k) {
+    children.push_back(Link("l" + std::to_string(k), 2));
+    expected.push_back("T/l" + std::to_string(k) + "/f");
+  }
+  children.push_back(Dir("D", 2, {File("f")}));
+  expected.emplace_back("T/D/f");
+  FakeSource many("T", Dir("T", 1, std::move(children)));
+  const RoutedWalk all = WalkRoutes(many);
+  EXPECT_EQ(all.found, expected);
+  EXPECT_TRUE(all.skipped.empty());
+
+  // R0 .. R25 below the base; each Rk holds fk and two links to R(k+1): 2^k routes to Rk.
+  constexpr int kLevels = 25;
   std::vector<Node> rungs;
   for (int k = 0; k <= kLevels; ++k) {
-    std::vector<Node> children{File("f" + std::to_string(k))};
+    std::vector<Node> rung{File("f" + std::to_string(k))};
     if (k < kLevels) {
-      children.push_back(Link("a", 101 + k));
-      children.push_back(Link("b", 101 + k));
+      rung.push_back(Link("a", 101 + k));
+      rung.push_back(Link("b", 101 + k));
     }
-    rungs.push_back(Dir("R" + std::to_string(k), 100 + k, std::move(children)));
+    rungs.push_back(Dir("R" + std::to_string(k), 100 + k, std::move(rung)));
   }
-  FakeSource source("T", Dir("T", 1, std::move(rungs)));
-  const Paths found = Walk(source, "T", "", true);
-  for (int k = 0; k <= kLevels; ++k) {
-    // By its real path, and through at most four link routes.
-    EXPECT_LE(source.listCalls[100 + k], 1 + 4) << "R" << k;
-  }
-  EXPECT_LE(found.size(), 5u * (kLevels + 1));
-  EXPECT_EQ(found.front(), "T/R0/f0");
-  EXPECT_EQ(found[1], "T/R0/a/f1");
+  FakeSource ladder("T", Dir("T", 1, std::move(rungs)));
+  const RoutedWalk bounded = WalkRoutes(ladder);
+  int listings = 0;
+  for (const auto& [inode, calls] : ladder.listCalls) listings += calls;
+  // Each rung by its real path and by a first link route, then the repeated routes' budget.
+  const std::size_t firstTime = 1 + 2 * (kLevels + 1);
+  EXPECT_LE(static_cast<std::size_t>(listings),
+            firstTime + kRoutesPerFolder * firstTime + kSpareRoutes);
+  EXPECT_EQ(bounded.found.size(), static_cast<std::size_t>(listings) - 1);
+  EXPECT_EQ(bounded.found[0], "T/R0/f0");
+  EXPECT_EQ(bounded.found[1], "T/R0/a/f1");
+  EXPECT_EQ(bounded.found.back(), "T/R25/f25");
+  ASSERT_FALSE(bounded.skipped.empty());
+  EXPECT_TRUE(bounded.skipped[0].starts_with("T/R0/a/")) << bounded.skipped[0];
 }
 
 TEST(WalkTest, SinkGetsTheOpenFolderAndTheName) {
