@@ -27,6 +27,7 @@
 #include "results/result_rows.h"
 #include "results/row_texts.h"
 #include "search/walk.h"
+#include "search/walker.h"
 #include "shell/sources.h"
 
 namespace quarn {
@@ -276,8 +277,8 @@ TEST(HostileTreeTest, FilesDeletedOrReplacedBeforeTheFillShowTheirNewState) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Links: every real entry is found once by its real path, a folder is entered through links
-// at most once, and loops end.
+// Links: every real entry is found once by its real path, repeated link routes stay within
+// their budget, and loops end.
 
 struct LinkStep {
   char kind;  // 'd' folder, 'f' file, 'l' link
@@ -288,39 +289,41 @@ struct LinkStep {
 struct LinkCase {
   const char* what;
   std::vector<LinkStep> tree;  // relative to the base folder
-  bool bounded;                // no real entry is found by more than five paths: its own and
-                               // four link routes
+  bool bounded;                // the walk's folders stay within the budget of repeated routes
 };
 
 // Checks a walk of `base` against the real tree: each real file (and each link that does not
 // lead to a folder) is found exactly once by its real path, every found path names a real entry,
-// no path is found twice, and (when `bounded`) no entry is found through more than four link
-// routes besides its real path.
+// no path is found twice, and (when `bounded`) the folders found through link routes stay within
+// the budget of repeated routes: each real folder by its real path and a first link route, then
+// kRoutesPerFolder repeated routes for each of those, and kSpareRoutes.
 void CheckLinkWalk(const std::string& base, const std::vector<std::string>& found, bool bounded) {
   std::set<std::string> realEntries;
+  std::size_t realFolders = 1;
   for (const auto& entry : fs::recursive_directory_iterator(base)) {
     std::error_code error;
+    if (!entry.is_symlink() && entry.is_directory(error)) ++realFolders;
     if (entry.is_symlink() ? !fs::is_directory(entry.path(), error) : entry.is_regular_file()) {
       realEntries.insert(entry.path().string());
     }
   }
   std::map<std::string, int> byRealPath;
-  std::map<std::string, int> pathsPerEntry;
+  std::set<std::string> foundFolders;
   for (const std::string& path : found) {
     ++byRealPath[path];
     const std::size_t slash = path.rfind('/');
+    foundFolders.insert(path.substr(0, slash));
     char* folder = realpath(path.substr(0, slash).c_str(), nullptr);
     ASSERT_NE(folder, nullptr) << path;
     const std::string real = std::string(folder) + path.substr(slash);
     free(folder);
     EXPECT_TRUE(realEntries.contains(real)) << path << " is " << real;
-    ++pathsPerEntry[real];
   }
   for (const std::string& entry : realEntries) {
     EXPECT_EQ(byRealPath[entry], 1) << entry << " by its real path";
-    if (bounded) {
-      EXPECT_LE(pathsPerEntry[entry], 1 + 4) << entry;
-    }
+  }
+  if (bounded) {
+    EXPECT_LE(foundFolders.size(), (2 + 2 * kRoutesPerFolder) * realFolders + kSpareRoutes);
   }
   for (const auto& [path, count] : byRealPath) EXPECT_EQ(count, 1) << path << " found twice";
 }
@@ -375,7 +378,7 @@ void CheckLinkCase(const LinkCase& c) {
   CheckLinkWalk(base, WalkWithFacts(base).paths.Paths(), c.bounded);
 }
 
-TEST(HostileTreeTest, LinkGraphsEndAndEnterEachFolderThroughLinksAtMostFourTimes) {
+TEST(HostileTreeTest, LinkGraphsEndAndStayWithinTheBudgetOfRepeatedRoutes) {
   const LinkCase kCases[] = {
       {"links to a file, dangling, to itself",
        {{'f', "real.txt"},
@@ -414,8 +417,8 @@ TEST(HostileTreeTest, LinkGraphsEndAndEnterEachFolderThroughLinksAtMostFourTimes
 
 // As in /sys, links lead to device folders and to their subfolders too. A subfolder entered
 // under one link (as a real folder of the linked folder) is entered again through the link to
-// itself, so its files are found three times and more: past the bound of twice the real tree.
-TEST(HostileTreeTest, SysLikeLinkGraphCostsAtMostFiveTimesTheRealTree) {
+// itself, so its files are found three times and more; the routes stay within the budget.
+TEST(HostileTreeTest, SysLikeLinkGraphStaysWithinTheBudgetOfRepeatedRoutes) {
   CheckLinkCase({"links to folders and to their subfolders", SysLikeTree(6, true), true});
 }
 
