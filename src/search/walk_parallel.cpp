@@ -215,7 +215,7 @@ class TaskOutput final : public WalkOutput {
   // task (and at the task's end): the budget of repeated link routes counts in walk order.
   void AddEntered() {
     if (entered_ == 0) return;
-    batch_.Add(RecordKind::kEntered, {}, {}, entered_);
+    batch_.Add(RecordKind::kWalked, {}, {}, entered_);
     entered_ = 0;
   }
 
@@ -246,7 +246,7 @@ class TaskOutput final : public WalkOutput {
   ParallelWalk& walk_;
   Batch batch_;
   bool folderPending_ = false;
-  std::uint32_t entered_ = 0;  // folders entered since the last kEntered record
+  std::uint32_t entered_ = 0;  // folders entered since the last kWalked record
   std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };
 
@@ -423,7 +423,7 @@ void Join(ParallelWalk& walk, Task& base, const FileSink& sink) {
         // `cursor` is not used after this: cursors may grow.
         cursors.push_back(Cursor{cursor.batch.tasks[cursor.subtask++], {}});
         break;
-      case RecordKind::kEntered:
+      case RecordKind::kWalked:
         joinWalker.CountFoldersEntered(record.value);
         break;
     }

@@ -25,7 +25,7 @@ enum class RecordKind : std::uint8_t {
   kLink,    // a link to a folder: `text` is its parent's path then its name, the name's length
             // in `value`; its target is next in Batch::targets
   kTask,    // the records of the next task of Batch::tasks come here
-  kEntered,  // `value` more folders were entered by their real paths since the last such record
+  kWalked,  // `value` more folders were entered by their real paths since the last such one
 };
 
 struct Record {

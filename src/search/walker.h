@@ -186,7 +186,7 @@ class Walker {
   std::string names_;                  // names of the remembered subfolders, stack-wise
   std::vector<Subfolder> subfolders_;  // remembered subfolders of every open level
   std::vector<Level> levels_;
-  std::size_t firstHeld_ = 1;                                   // levels_[1..firstHeld_) are closed
+  std::size_t firstHeld_ = 1;                              // levels_[1..firstHeld_) are closed
   std::unordered_set<FolderId, FolderIdHash> linkRouted_;  // folders entered through link routes
   std::size_t foldersEntered_ = 0;  // for the first time, in walk order (workers' included)
   std::size_t repeatedRoutes_ = 0;  // link-route entries into folders in linkRouted_
