@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "results/result_filter.h"
+#include "results/size_condition.h"
 
 namespace {
 

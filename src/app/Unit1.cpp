@@ -163,12 +163,13 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, 
   return box;
 }
 
-// The items of a drop-down list, from the core's texts.
-template <std::size_t N>
-QStringList ListItems(const std::array<std::string_view, N>& texts) {
+// The items of a drop-down list, from the core's table `entries` and each entry's text.
+template <typename Entries, typename Text>
+QStringList ListItems(const Entries& entries, const Text& text) {
   QStringList items;
-  for (const std::string_view text : texts) {
-    items.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  for (const auto& entry : entries) {
+    const std::string_view item = text(entry);
+    items.append(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
   }
   return items;
 }
@@ -296,12 +297,14 @@ void TForm1::CreateControls() {
   Label11 = MakeLabel(this, "Label11", "Results:", {10, 126}, LabelLook::kGreenBox);
   CheckBox2 = MakeCheckBox(this, "CheckBox2", "Use filter", {88, 125, 66, 19}, true);
   CheckBox6 = MakeCheckBox(this, "CheckBox6", "Size", {166, 125, 40, 19}, true);
-  ComboBox1 = MakeComboBox(this, "ComboBox1", ListItems(kSizeComparisonTexts),
+  ComboBox1 = MakeComboBox(this, "ComboBox1",
+                           ListItems(kSizeComparisonTexts, [](std::string_view t) { return t; }),
                            static_cast<int>(SizeComparison::kAtLeast), {208, 122, 38, 23});
   FloatSpinEdit1 = new FloatSpinEdit(QString::fromStdString(ProgramSeparators.decimal), this);
   FloatSpinEdit1->setObjectName(QStringLiteral("FloatSpinEdit1"));
   FloatSpinEdit1->setGeometry(247, 122, 80, 23);
-  ComboBox2 = MakeComboBox(this, "ComboBox2", ListItems(kSizeUnitTexts),
+  ComboBox2 = MakeComboBox(this, "ComboBox2",
+                           ListItems(kSizeUnits, [](const SizeUnitFacts& u) { return u.text; }),
                            static_cast<int>(SizeUnit::kMb), {328, 122, 44, 23});
   // Made after the lists, so the window destroys it after them.
   auto* listStyle = new NarrowArrowStyle;

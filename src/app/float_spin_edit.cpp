@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/steady_cursor.h"
-#include "results/result_filter.h"
+#include "results/size_condition.h"
 
 namespace quarn {
 namespace {

@@ -51,17 +51,17 @@ FilterConditions ReadFilterConditions() {
   conditions.hidden = form.CheckBox3->isChecked();
   conditions.readOnly = form.CheckBox4->isChecked();
   conditions.system = form.CheckBox5->isChecked();
-  conditions.size = form.CheckBox6->isChecked();
-  const int comparison = form.ComboBox1->currentIndex();
-  const int unit = form.ComboBox2->currentIndex();
-  conditions.comparison =
-      comparison < 0 ? std::nullopt : std::optional(static_cast<SizeComparison>(comparison));
-  conditions.unit = unit < 0 ? std::nullopt : std::optional(static_cast<SizeUnit>(unit));
-  if (conditions.size) {
-    const std::string text = form.FloatSpinEdit1->Text().toStdString();
-    conditions.value = ConvertFloatText(text, ProgramSeparators.decimal);
-    if (!conditions.value && !FoundFiles.empty()) {
-      Messages().ShowMessage(QString::fromStdString(InvalidFloatMessage(text)));
+  if (form.CheckBox6->isChecked()) {
+    const SizeConditionText typed{static_cast<SizeComparison>(form.ComboBox1->currentIndex()),
+                                  form.FloatSpinEdit1->Text().toStdString(),
+                                  static_cast<SizeUnit>(form.ComboBox2->currentIndex())};
+    const std::optional<SizeCondition> size = typed.Read(ProgramSeparators.decimal);
+    if (!size && !FoundFiles.empty()) {
+      Messages().ShowMessage(QString::fromStdString(InvalidFloatMessage(typed.number)));
+    }
+    // Without a comparison or a unit there is no size condition either.
+    if (size && form.ComboBox1->currentIndex() >= 0 && form.ComboBox2->currentIndex() >= 0) {
+      conditions.sizes.push_back(*size);
     }
   }
   return conditions;

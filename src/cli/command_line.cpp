@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "results/result_columns.h"
-#include "results/result_filter.h"
+#include "results/size_condition.h"
 #include "search/platform.h"
 #include "search/walk.h"
 #include "search/whole_number.h"
@@ -39,10 +39,9 @@ constexpr std::string_view kHelpBeforeAttributes =
     "                       folder, size in bytes, size in Mb, modification time,\n"
     "                       extension and attributes, separated by tabs\n";
 
-// The rest of the help, after the attribute options (kAttributeOptionsHelp, the platform's).
-constexpr std::string_view kHelpAfterAttributes =
-    "      --size COND      keep only files whose size meets COND: '>=' or '<=', a number\n"
-    "                       and a unit 'byte', 'Mb' (2^20 bytes) or 'Gb' (2^30 bytes),\n"
+// The rest of the help, after the attribute options (kAttributeOptionsHelp, the platform's) and
+// the first lines of --size, which name the size condition's comparisons and units.
+constexpr std::string_view kHelpAfterSizeUnits =
     "                       e.g. \">=1Mb\", \"<=0byte\", \">=1.5Gb\"; the number is written\n"
     "                       with the locale's decimal separator; given twice, both\n"
     "                       must hold (a range: --size \">=1Mb\" --size \"<=2Mb\")\n"
@@ -67,6 +66,15 @@ constexpr std::string_view kHelpAfterAttributes =
     "not exist, is not a folder or cannot be opened, when a folder below it could not be\n"
     "opened or read, or when the output could not be written, 2 for a wrong option, an\n"
     "invalid mask, size condition or thread count.\n";
+
+// The --size lines name the comparisons and the units of the size condition's table.
+std::string HelpAfterAttributes() {
+  return "      --size COND      keep only files whose size meets COND: " +
+         SizeComparisonChoices() +
+         ", a number\n"
+         "                       and a unit " +
+         SizeUnitChoices(true) + ",\n" + std::string(kHelpAfterSizeUnits);
+}
 
 constexpr std::string_view kVersionText = "quarn-find " QUARN_VERSION "\n";
 
@@ -107,36 +115,16 @@ constexpr OptionSpec kOptions[] = {
     {0, "--version", OptionAction::kVersion},
 };
 
-// The index of the last text of `texts` that `matches` accepts; -1 when none does.
-template <typename Texts, typename Matches>
-int LastMatching(const Texts& texts, const Matches& matches) {
-  int found = -1;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (matches(texts[i])) found = static_cast<int>(i);
-  }
-  return found;
-}
-
 // Reads a --size condition: comparison, number, unit. The number stays text until the
 // locale's decimal separator is known. Returns the problem, if any.
 std::optional<UsageError> ParseSizeCondition(std::string_view condition, Request& request) {
-  const int comparison = LastMatching(
-      kSizeComparisonTexts, [&](std::string_view text) { return condition.starts_with(text); });
-  const int unit = LastMatching(kSizeUnitTexts,
-                                [&](std::string_view text) { return condition.ends_with(text); });
-  if (comparison < 0 || unit < 0) {
-    return UsageError{"invalid size condition '" + std::string(condition) +
-                      "': expected '>=' or '<=', a number and 'byte', 'Mb' or 'Gb', as in "
-                      "\">=1Mb\""};
+  std::optional<SizeConditionText> size = SizeConditionText::Split(condition);
+  if (!size) {
+    return UsageError{"invalid size condition '" + std::string(condition) + "': expected " +
+                      SizeComparisonChoices() + ", a number and " + SizeUnitChoices(false) +
+                      ", as in \">=1Mb\""};
   }
-  FilterConditions size;
-  size.size = true;
-  size.comparison = static_cast<SizeComparison>(comparison);
-  size.unit = static_cast<SizeUnit>(unit);
-  request.sizes.push_back(size);
-  const std::size_t front = kSizeComparisonTexts[static_cast<std::size_t>(comparison)].size();
-  const std::size_t back = kSizeUnitTexts[static_cast<std::size_t>(unit)].size();
-  request.sizeTexts.emplace_back(condition.substr(front, condition.size() - front - back));
+  request.sizeTexts.push_back(std::move(*size));
   request.filtered = true;
   return std::nullopt;
 }
@@ -313,7 +301,7 @@ std::string MaskLikeBaseHint(const Request& request) {
 
 std::string HelpText() {
   return std::string(kUsageLine) + std::string(kHelpBeforeAttributes) +
-         std::string(kAttributeOptionsHelp) + std::string(kHelpAfterAttributes);
+         std::string(kAttributeOptionsHelp) + HelpAfterAttributes();
 }
 
 std::string_view VersionText() {

@@ -25,12 +25,11 @@ struct Request {
   char terminator = '\n';
   std::string baseFolder;    // trimmed; empty: the current directory
   std::string maskListText;  // trimmed
-  FilterConditions filter;   // the attribute options (each --size is one of `sizes`)
-  bool filtered = false;     // an attribute or size option was given
-  // One condition for each --size, all of which must hold; their values are set from
-  // `sizeTexts` (the numbers as typed) once the locale is read.
-  std::vector<FilterConditions> sizes;
-  std::vector<std::string> sizeTexts;
+  // The attribute options; its size conditions are read from `sizeTexts` once the locale is.
+  FilterConditions filter;
+  bool filtered = false;  // an attribute or size option was given
+  // Each --size as typed, its number still text, all of which must hold.
+  std::vector<SizeConditionText> sizeTexts;
   int sortColumn = 0;  // 0: no --sort
   bool descending = false;
   int threads = 0;  // walk workers; 0: DefaultThreads(), read when the walk starts

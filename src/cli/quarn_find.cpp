@@ -5,7 +5,6 @@
 // search and prints. `main` is the platform's (quarn_find_main_posix.cpp / _win32.cpp).
 #include "cli/quarn_find.h"
 
-#include <algorithm>
 #include <clocale>
 #include <cstddef>
 #include <cstdlib>
@@ -78,11 +77,7 @@ struct ListingAndErrors {
 // The filter of the attribute options and every --size condition; none without such options.
 RowFilter OptionsFilter(const Request& request) {
   if (!request.filtered) return {};
-  return [&request](const RowFacts& facts) {
-    return PassesFilter(request.filter, facts) &&
-           std::all_of(request.sizes.begin(), request.sizes.end(),
-                       [&](const FilterConditions& size) { return PassesFilter(size, facts); });
-  };
+  return [&request](const RowFacts& facts) { return PassesFilter(request.filter, facts); };
 }
 
 // Prints one row: the texts `cell` gives for its columns, tab-separated, then the terminator.
@@ -203,12 +198,13 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
     locale = ReadLocaleSeparators();
   }
   const Separators separators = locale.View();
-  for (std::size_t i = 0; i < request.sizes.size(); ++i) {
-    request.sizes[i].value = ConvertFloatText(request.sizeTexts[i], separators.decimal);
-    if (!request.sizes[i].value) {
-      WriteMessage("quarn-find: \"" + request.sizeTexts[i] + "\" is an invalid float\n");
+  for (const SizeConditionText& typed : request.sizeTexts) {
+    const std::optional<SizeCondition> size = typed.Read(separators.decimal);
+    if (!size) {
+      WriteMessage("quarn-find: \"" + typed.number + "\" is an invalid float\n");
       return kExitUsage;
     }
+    request.filter.sizes.push_back(*size);
   }
 
   // The CPUs are counted once, as the walk starts.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "results/size_condition.h"
 #include "search/platform.h"
 
 namespace quarn {
@@ -162,8 +163,6 @@ RowFacts MakeRowFacts(std::string_view name, const FileFacts& facts, const Separ
       facts.timeOk ? FormatFileTime(facts.modified, separators.time) : std::string(kTimeErrorText);
   row.size = facts.size;
   row.sizeBytes = static_cast<double>(facts.size);
-  row.sizeMb = row.sizeBytes / 1048576.0;
-  row.sizeGb = row.sizeBytes / 1073741824.0;
   return row;
 }
 
@@ -177,7 +176,7 @@ std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::str
       std::string(name),
       std::string(folder),
       FormatSizeBytes(facts.size),
-      FormatSizeNumber(facts.sizeMb, 3, separators.decimal),
+      FormatSizeNumber(SizeIn(SizeUnit::kMb, facts.sizeBytes), 3, separators.decimal),
       facts.timeText,
       std::string(parts.extension),
       facts.attributeText,

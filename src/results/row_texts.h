@@ -33,9 +33,7 @@ struct RowFacts {
   bool system = false;
   std::string timeText;
   std::int64_t size = -1;  // bytes as read, shown exactly; -1 when unreadable
-  double sizeBytes = -1;   // the same as a double, for the filter's comparisons
-  double sizeMb = 0;
-  double sizeGb = 0;
+  double sizeBytes = -1;   // the same as a double: the Mb column and the size condition
 };
 
 // Fixed-point `value` with `decimals` decimals, digits grouped by blanks.

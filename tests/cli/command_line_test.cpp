@@ -29,10 +29,9 @@ std::string Describe(const Request& r) {
   text += r.filter.hidden ? " hidden" : "";
   text += r.filter.readOnly ? " readonly" : "";
   text += r.filter.system ? " system" : "";
-  for (std::size_t i = 0; i < r.sizes.size(); ++i) {
-    const FilterConditions& size = r.sizes[i];
+  for (const SizeConditionText& size : r.sizeTexts) {
     text += size.comparison == SizeComparison::kAtLeast ? " >=" : " <=";
-    text += "[" + r.sizeTexts[i] + "]";
+    text += "[" + size.number + "]";
     text += size.unit == SizeUnit::kByte ? "byte" : size.unit == SizeUnit::kMb ? "Mb" : "Gb";
   }
   text += r.filtered ? " filtered" : "";

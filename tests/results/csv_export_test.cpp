@@ -197,7 +197,7 @@ TEST(CsvExportTest, BytesForAPointAndACommaLocale) {
     for (const auto& file : files) {
       RowFacts facts;
       facts.size = file.size;
-      facts.sizeMb = static_cast<double>(file.size) / 1048576.0;
+      facts.sizeBytes = static_cast<double>(file.size);
       facts.timeText = FormatFileTime(time, c.separators.time);
       facts.attributeText = file.attributes;
       const auto cells = MakeRowCells(grid.RowCount(), "/t/", file.name, facts, c.separators);

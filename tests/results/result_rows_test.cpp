@@ -10,6 +10,7 @@
 
 #include "results/column_sort.h"
 #include "results/search_outcome.h"
+#include "results/size_condition.h"
 
 namespace quarn {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(FillRowsTest, FilterSeesTheRowFacts) {
   std::vector<double> sizesSeen;
   const RowFilter atLeastOneMb = [&](const RowFacts& row) {
     sizesSeen.push_back(row.sizeBytes);
-    return row.sizeMb >= 1;
+    return SizeIn(SizeUnit::kMb, row.sizeBytes) >= 1;
   };
   EXPECT_EQ(Fill(atLeastOneMb), 1);
   EXPECT_EQ(sizesSeen, (std::vector<double>{10, 2097152, 1000, 5}));

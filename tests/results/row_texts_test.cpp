@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "results/size_condition.h"
+
 namespace quarn {
 namespace {
 
@@ -179,8 +181,9 @@ TEST(MakeRowFactsTest, SizesInMegabytesAndGigabytes) {
   facts.size = 3LL << 30;
   const RowFacts row = MakeRowFacts("/d/big", facts, Separators{});
   EXPECT_EQ(row.sizeBytes, 3221225472.0);
-  EXPECT_EQ(row.sizeMb, 3072.0);
-  EXPECT_EQ(row.sizeGb, 3.0);
+  EXPECT_EQ(SizeIn(SizeUnit::kMb, row.sizeBytes), 3072.0);
+  EXPECT_EQ(SizeIn(SizeUnit::kGb, row.sizeBytes), 3.0);
+  EXPECT_EQ(MakeRowCells(1, "/d/", "big", row, Separators{})[kColSizeMb], "3 072.000");
 }
 
 TEST(FormatFileTimeTest, ExactSecondsAnyYearAndSeparator) {
