@@ -225,8 +225,8 @@ class TForm1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  // Closing during a search asks the walk to stop and waits for it a little; a walk that does
-  // not stop in that time ends the program.
+  // Closing during a search hides the window and asks the walk to stop; the window closes
+  // when it has stopped, and a walk that does not stop in half a second ends the program.
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -235,8 +235,20 @@ class TForm1 : public QWidget {
 
   // A queued call from the walk's thread: shows the run's result once its walk is done.
   Q_INVOKABLE void FinishSearch();
+  // Escape during a run: stops the walk; what it found is shown when it ends, or after a
+  // moment when it does not (a walk waiting in a system call is left behind).
+  void StopSearch();
+  // Ends the run and shows what it found; `walkEnded` false: the walk is left behind, and the
+  // result counts as stopped.
+  void EndSearch(bool walkEnded);
   // Leaves the run without showing anything: the window closes or goes.
   void AbandonSearch();
+  // Leaves the run and closes the window (hidden since it was closed during the run), ending
+  // the program as closing the main window does.
+  void CloseNow();
+  // Stops the run's timer and Escape, asks the walk to stop and lets it go: joined when it has
+  // ended, else left to end on its own.
+  void LeaveWalk(SearchRun& run);
 
   void CreateControls();
   void CreateResultGrid();

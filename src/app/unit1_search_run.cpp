@@ -8,10 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
@@ -22,9 +23,12 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stop_token>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "app/directory_edit.h"
@@ -119,77 +123,30 @@ int SearchWorkers() {
 
 namespace {
 
-// How often the count is shown while the walk runs.
+// How often the count and the rows found so far are shown while the walk runs.
 constexpr int kCountMilliseconds = 150;
-// How long closing the window waits for a walk asked to stop.
-constexpr auto kCloseWait = std::chrono::milliseconds(500);
-
-// While a search runs: drops every mouse and key input to the main window, and stops the walk
-// on Escape. Other windows (About, licence) take input as ever.
-class SearchInputGuard : public QObject {
- public:
-  SearchInputGuard(QWidget* window, QWidget* table, SearchJob& job)
-      : window_(window), table_(table), job_(job) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!IsInput(event->type()) || !watched->isWidgetType() ||
-        static_cast<QWidget*>(watched)->window() != window_) {
-      return QObject::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      job_.stop.request_stop();
-      return true;
-    }
-    // The rows found so far can be scrolled, selected and acted on.
-    return !IsInTable(static_cast<QWidget*>(watched));
-  }
-
- private:
-  static bool IsInput(QEvent::Type type) {
-    switch (type) {
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-      case QEvent::Shortcut:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::Wheel:
-      case QEvent::ContextMenu:
-      case QEvent::DragEnter:
-      case QEvent::Drop:
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  bool IsInTable(const QWidget* widget) const {
-    for (; widget && widget != window_; widget = widget->parentWidget()) {
-      if (widget == table_) return true;
-    }
-    return false;
-  }
-
-  QWidget* window_;
-  QWidget* table_;
-  SearchJob& job_;
-};
+// How long Escape and closing the window wait for a walk asked to stop: a walk that does not
+// stop by then waits in a system call (a folder that never answers) and is left behind.
+constexpr int kStopWaitMilliseconds = 300;
+constexpr int kCloseWaitMilliseconds = 500;
 
 }  // namespace
 
-// A run under way: the job, its thread, the input guard, the timer that shows the count and
-// the rows found so far, and the widest texts of the rows shown.
+// A run under way: the job, its thread, the timer that shows the count and the rows found so
+// far, the widest texts of the rows shown, and the controls it disabled.
 struct SearchRun {
   std::shared_ptr<SearchJob> job;
   std::thread walk;
-  std::unique_ptr<SearchInputGuard> guard;
   QTimer countTimer;
   QString savedCaption;
   RowBatch taken;  // the batch last taken from the job, kept for its room
   ColumnWidest widest{kResultColumnCount};
   PartialTextWidth width;  // the texts it declines are measured at the end
+  std::unique_ptr<QShortcut> escape;
+  // The controls disabled for the run, each with its enabled state before, and the focus.
+  std::vector<std::pair<QPointer<QWidget>, bool>> disabled;
+  QPointer<QWidget> focus;
+  bool closing = false;  // the window was closed during the run: it goes once the walk stops
 
   // Adds the rows the walk made since the last call to the table.
   void ShowNewRows() {
@@ -200,6 +157,42 @@ struct SearchRun {
     AppendSearchRows(taken, widest, width);
     taken.clear();
   }
+
+  // Takes what the walk found (its paths, its last rows, what it missed) as the result; a walk
+  // still under way adds nothing more that the window sees.
+  void TakeResult() {
+    {
+      std::lock_guard lock(job->foundMutex);
+      std::swap(taken, job->pending);
+      FoundFiles = std::move(job->paths);
+      FoundFilesOutcome = std::move(job->outcome);
+      job->paths = PathList();
+    }
+    AppendSearchRows(taken, widest, width);
+    taken = RowBatch();
+  }
+
+  // Disables the main window's controls but those that act on the rows found so far (the
+  // table, "Open file", "Select in Explorer"), "Close", "About..." and the web page button.
+  void DisableInputs(TForm1& form) {
+    const std::set<const QWidget*> kept = {form.StringGrid1, form.Button1, form.Button3,
+                                           form.Button5,     form.Button6, form.BitBtn15};
+    focus = form.focusWidget();
+    for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (kept.contains(control) || qobject_cast<QLabel*>(control)) continue;
+      disabled.emplace_back(control, control->isEnabledTo(&form));
+      control->setEnabled(false);
+    }
+  }
+
+  // Gives the controls their enabled states back, and the focus.
+  void RestoreInputs() {
+    for (const auto& [control, enabled] : disabled) {
+      if (control) control->setEnabled(enabled);
+    }
+    disabled.clear();
+    if (focus && focus->isEnabled()) focus->setFocus();
+  }
 };
 
 bool TForm1::SearchRunning() const {
@@ -207,37 +200,64 @@ bool TForm1::SearchRunning() const {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (searchRun_) {
-    SearchJob& job = *searchRun_->job;
-    job.stop.request_stop();
-    const auto deadline = std::chrono::steady_clock::now() + kCloseWait;
-    while (!job.done.load(std::memory_order_acquire) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    // A walk stuck in a system call: static destructors must not run under it.
-    if (!job.done.load(std::memory_order_acquire)) EndProgramWhileWalking();
-    AbandonSearch();
+  if (!searchRun_) {
+    QWidget::closeEvent(event);
+    return;
   }
-  QWidget::closeEvent(event);
+  // The window goes at once; it closes for good when the walk has stopped (FinishSearch), or
+  // ends the program when the walk does not stop in time.
+  event->ignore();
+  searchRun_->closing = true;
+  searchRun_->job->stop.request_stop();
+  hide();
+  QTimer::singleShot(kCloseWaitMilliseconds, this,
+                     [this, run = std::weak_ptr<SearchRun>(searchRun_)] {
+                       if (run.expired() || run.lock() != searchRun_) return;
+                       // A walk stuck in a system call: static destructors must not run under
+                       // it.
+                       EndProgramWhileWalking();
+                       CloseNow();
+                     });
+}
+
+void TForm1::StopSearch() {
+  if (!searchRun_) return;
+  searchRun_->job->stop.request_stop();
+  // The walk normally stops at once and ends the run; one that waits in a system call is left
+  // behind, and what it found so far is shown.
+  QTimer::singleShot(kStopWaitMilliseconds, this, [this, run = std::weak_ptr(searchRun_)] {
+    if (!run.expired() && run.lock() == searchRun_ && !searchRun_->closing) EndSearch(false);
+  });
+}
+
+void TForm1::CloseNow() {
+  AbandonSearch();
+  close();
+  // A hidden window's close does not end the program as the last window's close does.
+  QCoreApplication::quit();
 }
 
 void TForm1::AbandonSearch() {
   if (!searchRun_) return;
   const std::shared_ptr<SearchRun> run = std::move(searchRun_);
-  run->job->stop.request_stop();
-  {
-    std::lock_guard lock(run->job->windowMutex);
-    run->job->window = nullptr;
-  }
-  qApp->removeEventFilter(run->guard.get());
-  // A walk still under way ends on its own, unobserved; the job is shared with it.
-  if (run->job->done.load(std::memory_order_acquire)) {
-    if (run->walk.joinable()) run->walk.join();
-  } else {
-    run->walk.detach();
-  }
+  LeaveWalk(*run);
   RestoreDefaultCursor();
+}
+
+void TForm1::LeaveWalk(SearchRun& run) {
+  run.countTimer.stop();
+  run.escape.reset();
+  run.job->stop.request_stop();
+  {
+    std::lock_guard lock(run.job->windowMutex);
+    run.job->window = nullptr;
+  }
+  // A walk still under way ends on its own, unobserved; the job is shared with it.
+  if (run.job->done.load(std::memory_order_acquire)) {
+    if (run.walk.joinable()) run.walk.join();
+  } else if (run.walk.joinable()) {
+    run.walk.detach();
+  }
 }
 
 void TForm1::BitBtn1Click() {
@@ -278,8 +298,9 @@ void TForm1::BitBtn1Click() {
   run->savedCaption = savedCaption;
   // The texts that the width table cannot sum are measured at the end.
   run->width = GridTextWidth(StringGrid1->font()).TableWidth();
-  run->guard = std::make_unique<SearchInputGuard>(this, StringGrid1, *job);
-  qApp->installEventFilter(run->guard.get());
+  run->DisableInputs(*this);
+  run->escape = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), this);
+  connect(run->escape.get(), &QShortcut::activated, this, &TForm1::StopSearch);
   connect(&run->countTimer, &QTimer::timeout, this,
           [this, run = run.get(), shown = std::size_t{0}]() mutable {
             run->ShowNewRows();
@@ -315,13 +336,21 @@ void TForm1::FinishSearch() {
   // A call left from an abandoned run finds no run, or one whose walk is still going; a run
   // finished by such a call drops its own call the same way.
   if (!searchRun_ || !searchRun_->job->done.load(std::memory_order_acquire)) return;
+  if (searchRun_->closing) {
+    // The window was closed during the walk, which has stopped now.
+    CloseNow();
+    return;
+  }
+  EndSearch(true);
+}
+
+void TForm1::EndSearch(bool walkEnded) {
   const std::shared_ptr<SearchRun> run = std::move(searchRun_);
-  qApp->removeEventFilter(run->guard.get());
-  run->countTimer.stop();
-  if (run->walk.joinable()) run->walk.join();
+  LeaveWalk(*run);
+  run->RestoreInputs();
   SearchJob* const job = run->job.get();
   const QString savedCaption = run->savedCaption;
-  if (job->error) {
+  if (walkEnded && job->error) {
     // The table was emptied for the search: FoundFiles goes too, so that the two agree and
     // the label counts what is shown.
     FoundFiles.clear();
@@ -338,9 +367,8 @@ void TForm1::FinishSearch() {
     }
     return;
   }
-  run->ShowNewRows();
-  FoundFiles = std::move(job->paths);
-  FoundFilesOutcome = std::move(job->outcome);
+  run->TakeResult();
+  if (!walkEnded) FoundFilesOutcome.SetStopped();
   ShowSearchRows(run->widest);
   // The previous result's blocks and the walk threads' arenas are free now: without this the
   // process keeps them resident and grows with every search.

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/event_loop_guard.h"
 #include "common/slow_listing.h"
 #include "main_window_fixture.h"
 #include "results/result_rows.h"
@@ -53,6 +54,29 @@ class SearchThreadTest : public MainWindowTest {
     form.BitBtn1->click();
     WaitForSearch(form);
     EXPECT_TRUE(ran);
+  }
+
+  // Presses "Start search" on the slow tree and runs the event loop; `close` runs once `ready`
+  // holds and must end the program: the loop must end with 0.
+  void CloseDuringTheWalk(TForm1& form, const std::function<bool()>& ready,
+                          const std::function<void()>& close) {
+    form.DirectoryEdit1->SetText(QStringLiteral("SLOW"));
+    form.Edit1->setText(QString());
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+      if (!ready()) return;
+      poll.stop();
+      close();
+    });
+    poll.start(5);
+    form.BitBtn1->click();
+    EXPECT_EQ(ExecGuarded(std::chrono::seconds(120)), 0);
+  }
+
+  // Lists a new slow tree from the next search on (a walk left behind keeps its own).
+  void UseNewTree() {
+    tree_ = std::make_shared<SlowTree>();
+    FolderSourceFactory = [tree = tree_] { return std::make_unique<SlowSource>(tree); };
   }
 
   // The count label shows at least one file found.
@@ -302,39 +326,125 @@ TEST_F(SearchThreadTest, AFailedWalkLeavesTheTableFoundFilesAndLabelInAgreement)
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(SearchThreadTest, ClosingDuringARunStopsTheWalkAndWaitsForIt) {
-  // The walk would take minutes; closing asks it to stop, so the program need not be ended
-  // under it and no folder is listed afterwards.
-  tree_->folders = 100000;
-  int endings = 0;
+// "Close" and the close box during a walk: the window goes at once, the walk stops, and the
+// program ends once it has stopped, without being ended under it.
+TEST_F(SearchThreadTest, CloseDuringAWalkHidesTheWindowAtOnceStopsTheWalkAndEndsTheProgram) {
   const std::function<void()> endProgram = EndProgramWhileWalking;
-  EndProgramWhileWalking = [&] { ++endings; };
+  struct Way {
+    const char* what;
+    std::function<void(TForm1&)> close;
+  };
+  const Way ways[] = {
+      {"the Close button", [](TForm1& form) { QTest::mouseClick(form.Button1, Qt::LeftButton); }},
+      {"the close box", [](TForm1& form) { form.close(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    UseNewTree();
+    tree_->folders = 100000;  // the walk would take minutes
+    int endings = 0;
+    EndProgramWhileWalking = [&] { ++endings; };
+    TForm1& form = Open();
+    bool hiddenAtOnce = false;
+    CloseDuringTheWalk(
+        form, [&] { return tree_->listings.load() > 0; },
+        [&] {
+          way.close(form);
+          hiddenAtOnce = !form.isVisible();
+        });
+    // The run has ended: no walk goes on behind it.
+    const int listedAtEnd = tree_->listings.load();
+    QTest::qWait(100);
+    EndProgramWhileWalking = endProgram;
+    EXPECT_TRUE(hiddenAtOnce);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.SearchRunning());
+    EXPECT_EQ(endings, 0);
+    EXPECT_EQ(tree_->listings.load(), listedAtEnd);
+    EXPECT_LT(listedAtEnd, 1000);
+    EXPECT_TRUE(FoundFiles.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+}
+
+// A folder whose listing never returns (a share that stopped answering): Escape still ends the
+// run at once with what was found, the walk left behind; Close takes the window away at once
+// and ends the program, since the walk cannot be waited for.
+TEST_F(SearchThreadTest, AListingThatNeverReturnsHoldsNeitherEscapeNorClose) {
+  const std::function<void()> endProgram = EndProgramWhileWalking;
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "Close");
+    UseNewTree();
+    tree_->folders = 50;
+    tree_->heldFrom = 20;  // the listing of d20 returns only when the test lets it
+    tree_->held = true;
+    int endings = 0;
+    EndProgramWhileWalking = [&] { ++endings; };
+    TForm1& form = Open();
+    bool hiddenAtOnce = false;
+    const auto rowsShown = [&] { return form.StringGrid1->model()->rowCount() >= 10; };
+    if (escape) {
+      SearchSlowTree(form, rowsShown, [&] { QTest::keyClick(form.StringGrid1, Qt::Key_Escape); });
+    } else {
+      CloseDuringTheWalk(form, rowsShown, [&] {
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        hiddenAtOnce = !form.isVisible();
+      });
+    }
+    const bool stillHeld = tree_->held.load();
+    EndProgramWhileWalking = endProgram;
+    EXPECT_TRUE(stillHeld);
+    if (escape) {
+      EXPECT_EQ(endings, 0);
+      const int shown = form.StringGrid1->model()->rowCount();
+      EXPECT_GE(shown, 10);
+      EXPECT_EQ(FoundFiles.size(), static_cast<std::size_t>(shown));
+      EXPECT_EQ(form.Label14->text().toStdString(),
+                CountLabelText(FoundFiles.size(), shown) + ", stopped");
+      EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
+      EXPECT_TRUE(form.BitBtn1->isEnabled());
+    } else {
+      EXPECT_TRUE(hiddenAtOnce);
+      EXPECT_FALSE(form.isVisible());
+      EXPECT_EQ(endings, 1);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The walk left behind ends once its listing returns; it keeps its own state.
+    tree_->held = false;
+  }
+}
+
+// During a run the controls that must wait are disabled, so that a click on them visibly does
+// nothing; the table, "Open file", "Select in Explorer", "Close" and "About..." stay usable.
+// Afterwards every control is as it was, and the focus is back.
+TEST_F(SearchThreadTest, ControlsThatMustWaitAreDisabledDuringTheRun) {
+  tree_->folders = 40;
+  tree_->held = true;
   TForm1& form = Open();
-  int listedAtClose = 0;
+  form.Edit1->setFocus();
+  std::map<QWidget*, bool> before;
+  for (QWidget* control : form.findChildren<QWidget*>()) before[control] = control->isEnabled();
+  std::vector<QWidget*> waiting = {form.BitBtn1,   form.Edit1,     form.DirectoryEdit1,
+                                   form.CheckBox1, form.CheckBox2, form.BitBtn3,
+                                   form.BitBtn12,  form.Button18,  form.Button2};
+  waiting.insert(waiting.end(), DriveButtons.begin(), DriveButtons.end());
+  std::vector<QWidget*> usable = {form.StringGrid1, form.Button1, form.Button3, form.Button5,
+                                  form.Button6};
   SearchSlowTree(
       form, [&] { return tree_->listings.load() > 0; },
       [&] {
-        form.close();
-        listedAtClose = tree_->listings.load();
+        for (QWidget* control : waiting) {
+          EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        }
+        for (QWidget* control : usable) {
+          EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        }
+        tree_->held = false;
       });
-  QTest::qWait(100);
-  EndProgramWhileWalking = endProgram;
-  EXPECT_EQ(endings, 0);
-  EXPECT_GT(listedAtClose, 0);
-  EXPECT_EQ(tree_->listings.load(), listedAtClose);
-  EXPECT_TRUE(FoundFiles.empty());
-}
-
-TEST_F(SearchThreadTest, ClosingDuringARunReturnsAtOnce) {
-  tree_->folders = 100000;  // far longer than the test
-  TForm1& form = Open();
-  SearchSlowTree(
-      form, [&] { return tree_->listings.load() > 0; }, [&] { form.close(); });
-  // The run returned without the walk's result; the walk ends on its own.
-  EXPECT_FALSE(form.isVisible());
-  EXPECT_FALSE(form.SearchRunning());
-  EXPECT_TRUE(FoundFiles.empty());
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  for (QWidget* control : form.findChildren<QWidget*>()) {
+    EXPECT_EQ(control->isEnabled(), before[control]) << control->objectName().toStdString();
+  }
+  EXPECT_EQ(form.focusWidget(), form.Edit1);
 }
 
 // A window search on a real tree (`make tsan` runs the SearchThread tests).
