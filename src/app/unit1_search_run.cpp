@@ -23,6 +23,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stop_token>
 #include <system_error>
@@ -69,6 +70,7 @@ struct SearchJob {
   std::atomic<bool> done{false};
   LocaleSeparators separators;  // the rows' texts are made with these
   std::exception_ptr error;
+  bool outOfMemory = false;  // the walk ran out of memory: what it found is kept
   // What was found, guarded by `foundMutex`: the paths, the rows not yet taken by the window,
   // what the walk missed.
   std::mutex foundMutex;
@@ -110,6 +112,8 @@ struct SearchJob {
       });
       std::lock_guard lock(foundMutex);
       if (stop.stop_requested()) outcome.SetStopped();
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
     } catch (...) {
       error = std::current_exception();
     }
@@ -118,7 +122,8 @@ struct SearchJob {
 };
 
 int SearchWorkers() {
-  return ScaleWorkers(ProcessCpuCount(), std::getenv("QUARN_WALKERS_PER_CPU"));
+  return FitWalkersToAddressSpace(
+      ScaleWorkers(ProcessCpuCount(), std::getenv("QUARN_WALKERS_PER_CPU")));
 }
 
 namespace {
@@ -378,6 +383,10 @@ void TForm1::EndSearch(bool walkEnded) {
   Sort = SortState{};
   MarkSortedColumn(ResultGrid, Sort);
   TitlesChanged();
+  if (job->outOfMemory) {
+    Messages().ShowMessage(QStringLiteral(
+        "Out of memory: the search was cut short. The table shows the files found before."));
+  }
 }
 
 }  // namespace quarn

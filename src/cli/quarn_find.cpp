@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 #include "search/mask_list.h"
 #include "search/walk.h"
 #include "shell/folder_error_text.h"
+#include "shell/heap_memory.h"
 #include "shell/locale_separators.h"
 #include "shell/sources.h"
 
@@ -39,6 +41,7 @@ constexpr int kExitOk = 0;
 // output at all, like a search that found nothing).
 constexpr int kExitWalkError = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitOutOfMemory = 1;
 
 // The platform's folder listing (file facts are read by the walk relative to the folder it
 // holds open, so no path is resolved again), and what the walk could not open or read: each
@@ -165,9 +168,8 @@ void PrintSorted(ListingAndErrors& source, const Request& request, const MaskLis
   }
 }
 
-}  // namespace
-
-int RunQuarnFind(const std::vector<std::string_view>& arguments) {
+// quarn-find's run, as RunQuarnFind but for running out of memory outside the walk.
+int Run(const std::vector<std::string_view>& arguments) {
   auto parsed = ParseCommandLine(arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     WriteMessage(UsageErrorText(*error));
@@ -209,21 +211,39 @@ int RunQuarnFind(const std::vector<std::string_view>& arguments) {
 
   // The CPUs are counted once, as the walk starts.
   if (request.threads == 0) request.threads = DefaultThreads();
-  request.threads = ScaleWorkers(request.threads, std::getenv("QUARN_WALKERS_PER_CPU"));
+  request.threads =
+      FitWalkersToAddressSpace(ScaleWorkers(request.threads, std::getenv("QUARN_WALKERS_PER_CPU")));
   ListingAndErrors source;
   source.baseFolder = request.baseFolder;
   source.baseHint = MaskLikeBaseHint(request);
   OutputBuffer out(StandardStream::kOutput);
-  if (request.sortColumn != 0) {
-    PrintSorted(source, request, masks, separators, out);
-  } else if (request.rows) {
-    PrintRows(source, request, masks, separators, out);
-  } else {
-    PrintPaths(source, request, masks, separators, out);
+  try {
+    if (request.sortColumn != 0) {
+      PrintSorted(source, request, masks, separators, out);
+    } else if (request.rows) {
+      PrintRows(source, request, masks, separators, out);
+    } else {
+      PrintPaths(source, request, masks, separators, out);
+    }
+  } catch (const std::bad_alloc&) {
+    out.Flush();  // what was found
+    throw;
   }
   out.Flush();
   source.ReportSkippedRoutes();
   return source.walkFailed ? kExitWalkError : kExitOk;
+}
+
+}  // namespace
+
+int RunQuarnFind(const std::vector<std::string_view>& arguments) {
+  try {
+    return Run(arguments);
+  } catch (const std::bad_alloc&) {
+    // A literal, which needs no memory.
+    WriteMessage("quarn-find: out of memory: the search was cut short\n");
+    return kExitOutOfMemory;
+  }
 }
 
 }  // namespace quarn

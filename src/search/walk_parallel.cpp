@@ -35,6 +35,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stop_token>
 #include <system_error>
 #include <thread>
@@ -191,19 +192,28 @@ class TaskOutput final : public WalkOutput {
     batch_.tasks.push_back(task);
   }
 
-  // Hands the records made so far to the joining thread; `last` ends the task. Then waits
-  // while too much waits for the join.
-  void Flush(bool last = false) {
-    if (last) AddEntered();
+  // Hands the records made so far to the joining thread; `last` ends the task (`failed`: its
+  // walk broke off there). Then waits while too much waits for the join. The last flush
+  // always ends the task, even without memory for its last records, so the join never waits
+  // for it in vain.
+  void Flush(bool last = false, bool failed = false) {
+    if (last) failed = !AddEnteredIfMemory() || failed;
     lastFlush_ = std::chrono::steady_clock::now();
     {
       std::lock_guard lock(task_.mutex);
       if (!batch_.records.empty()) {
-        walk_.pool.waitingBytes.fetch_add(batch_.Bytes());
-        task_.queued.fetch_add(1);
-        task_.batches.push_back(std::move(batch_));
+        try {
+          const std::size_t bytes = batch_.Bytes();
+          task_.batches.push_back(std::move(batch_));
+          walk_.pool.waitingBytes.fetch_add(bytes);
+          task_.queued.fetch_add(1);
+        } catch (const std::bad_alloc&) {
+          if (!last) throw;
+          failed = true;
+        }
       }
       batch_ = Batch{};
+      task_.failed = failed;
       task_.finished = last;
       task_.ready.notify_one();
     }
@@ -217,6 +227,14 @@ class TaskOutput final : public WalkOutput {
     if (entered_ == 0) return;
     batch_.Add(RecordKind::kWalked, {}, {}, entered_);
     entered_ = 0;
+  }
+  bool AddEnteredIfMemory() {
+    try {
+      AddEntered();
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
 
   bool MayGoOn() const {
@@ -276,17 +294,19 @@ void RunWorker(ParallelWalk& walk) {
     pool.UpdateHungry();
     lock.unlock();
     TaskOutput output(task, walk);
+    bool failed = false;
     try {
       Walker walker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
                                 pool.halt.get_token(), kSmallestBudget, &walk.spareRoom});
       walker.RunTask(task.handle, task.path, task.ancestors);
     } catch (...) {
+      // The join hands out what the task found up to here, then ends the walk with the error.
+      failed = true;
       lock.lock();
       if (!pool.error) pool.error = std::current_exception();
-      pool.halt.request_stop();
       lock.unlock();
     }
-    output.Flush(true);
+    output.Flush(true, failed);
     // The base stays open for the links the joining thread walks.
     CloseTaskFolder(walk, task);
     lock.lock();
@@ -379,6 +399,12 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
   return true;
 }
 
+// True when the walk of `task` broke off (it has ended).
+bool TaskFailed(Task& task) {
+  std::lock_guard lock(task.mutex);
+  return task.failed;
+}
+
 // Hands the records of the base task and of the tasks it led to to the sinks in walk order,
 // walking the links among them.
 void Join(ParallelWalk& walk, Task& base, const FileSink& sink) {
@@ -394,7 +420,11 @@ void Join(ParallelWalk& walk, Task& base, const FileSink& sink) {
   while (!cursors.empty() && !walk.Stopped()) {
     Cursor& cursor = cursors.back();
     if (cursor.record == cursor.batch.records.size()) {
-      if (!NextBatch(cursor, walk, joinWalker)) cursors.pop_back();
+      if (NextBatch(cursor, walk, joinWalker)) continue;
+      // What follows a task whose walk broke off was not walked in walk order: the join ends
+      // with what came before it, and the walk with the task's error.
+      if (TaskFailed(*cursor.task)) break;
+      cursors.pop_back();
       continue;
     }
     const Record& record = cursor.batch.records[cursor.record++];
@@ -504,6 +534,7 @@ void SearchFolder(FolderSource& source, const WalkRequest& request, const FileSi
       threads.push_back(limits.startThread ? limits.startThread(work) : std::thread(work));
     }
   } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {  // no memory for a thread's state
   }
   if (threads.empty()) {
     {

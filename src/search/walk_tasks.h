@@ -72,6 +72,7 @@ struct Task {
   std::condition_variable_any ready;  // a batch, the task's end, a worker's pause
   std::deque<Batch> batches;          // made, not yet read
   bool finished = false;
+  bool failed = false;         // its walk broke off (an error) where its records end
   std::atomic<int> queued{0};  // batches not yet read
 };
 

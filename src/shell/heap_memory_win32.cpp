@@ -11,4 +11,9 @@ void ReturnFreeHeapMemory() {
   HeapCompact(GetProcessHeap(), 0);
 }
 
+// Windows limits no process's address space the way ulimit -v does.
+int FitWalkersToAddressSpace(int walkers) {
+  return walkers;
+}
+
 }  // namespace quarn

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -304,6 +305,37 @@ TEST_F(SearchThreadTest, TheLabelSaysWhichFoldersCouldNotBeRead) {
   EXPECT_EQ(form.Label14->text(), "0            in grid: 0, folder not readable");
   EXPECT_EQ(form.Label14->toolTip(), "");
   EXPECT_TRUE(boxes_.errors.empty());
+}
+
+// A listing whose base "LOW" holds three files and a folder whose listing runs out of memory.
+class OutOfMemorySource : public FolderSource {
+ public:
+  FolderHandle OpenBase(const std::string& path) override { return path == "LOW/" ? 0 : -ENOENT; }
+  FolderHandle OpenChild(FolderHandle, std::string_view) override { return 1; }
+  FolderError List(FolderHandle folder,
+                   const std::function<void(const FolderEntry&)>& visit) override {
+    if (folder == 1) throw std::bad_alloc();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+      visit(FolderEntry{name, EntryKind::kFile, {}, false});
+    }
+    visit(FolderEntry{"big", EntryKind::kFolder, {}, false});
+    return 0;
+  }
+  FolderId Identity(FolderHandle) override { return {}; }
+  void Close(FolderHandle) override {}
+};
+
+TEST_F(SearchThreadTest, AWalkOutOfMemoryShowsAMessageAndTheFilesFoundBefore) {
+  FolderSourceFactory = [] { return std::make_unique<OutOfMemorySource>(); };
+  TForm1& form = Open();
+  form.DirectoryEdit1->SetText(QStringLiteral("LOW"));
+  StartSearch(form);
+  EXPECT_TRUE(boxes_.errors.empty());
+  ASSERT_EQ(boxes_.messages.size(), 1u);
+  EXPECT_TRUE(boxes_.messages[0].startsWith("Out of memory")) << boxes_.messages[0].toStdString();
+  EXPECT_EQ(FoundFiles.size(), 3u);
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 3);
+  EXPECT_EQ(form.windowTitle(), "Korvex: Quarn file search v. 1.0");
 }
 
 // A walk that fails (an error thrown by the listing) shows the standard error box; the table,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,10 +80,11 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, int ou
   return failure == 0 ? pid : -1;
 }
 
-// Starts quarn-find with `args` as the unprivileged user and group 65534 ("nobody"), stdout
-// and stderr on the given fds, so that folder permissions apply to it. Exit status 126: the
-// user could not be changed; 127: the program could not be started.
-pid_t SpawnAsNobody(const std::vector<std::string>& args, int outFd, int errFd) {
+// Starts quarn-find with `args`, stdout and stderr on the given fds, after `inChild` (only calls
+// that are safe between fork and exec) changed the child. Exit status 126: `inChild` or the
+// redirection failed; 127: the program could not be started.
+pid_t SpawnChanged(const std::vector<std::string>& args, int outFd, int errFd,
+                   const std::function<bool()>& inChild) {
   std::vector<std::string> argTexts = {QUARN_FIND_PATH};
   argTexts.insert(argTexts.end(), args.begin(), args.end());
   std::vector<std::string> envTexts = ChildEnvironment();
@@ -96,14 +98,29 @@ pid_t SpawnAsNobody(const std::vector<std::string>& args, int outFd, int errFd) 
         dup2(errFd, STDERR_FILENO) < 0) {
       _exit(126);
     }
-    if (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 || setuid(kNobodyUser) != 0) {
-      _exit(126);
-    }
+    if (!inChild()) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   EXPECT_GE(pid, 0) << std::strerror(errno);
   return pid;
+}
+
+// Starts quarn-find as the unprivileged user and group 65534 ("nobody"), so that folder
+// permissions apply to it.
+pid_t SpawnAsNobody(const std::vector<std::string>& args, int outFd, int errFd) {
+  return SpawnChanged(args, outFd, errFd, [] {
+    return setgroups(0, nullptr) == 0 && setgid(kNobodyGroup) == 0 && setuid(kNobodyUser) == 0;
+  });
+}
+
+// Starts quarn-find with its address space limited to `bytes` (ulimit -v).
+pid_t SpawnInAddressSpace(const std::vector<std::string>& args, rlim_t bytes, int outFd,
+                          int errFd) {
+  return SpawnChanged(args, outFd, errFd, [bytes] {
+    const rlimit limit{bytes, bytes};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+  });
 }
 
 int WaitExitCode(pid_t pid) {
@@ -829,6 +846,21 @@ TEST_F(QuarnFindTest, AnyThreadCountPrintsTheSameBytes) {
     EXPECT_NE(result.err.find("invalid thread count"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "") << count;
   }
+}
+
+TEST_F(QuarnFindTest, UnderAnAddressSpaceLimitTheWalkersFitAndAllIsFound) {
+  // Many walkers with a thread stack and heap each would need far more than 120 MB.
+  for (int folder = 0; folder < 2000; ++folder) {
+    WriteFile(base_ / ("F" + std::to_string(folder)) / "sub" / "f.jpg");
+  }
+  const ChildResult expected = RunFind({"-j", "1", Base()});
+  ASSERT_EQ(expected.exitCode, 0);
+  const ChildResult limited = RunPiped([&](int outFd, int errFd) {
+    return SpawnInAddressSpace({"-j", "64", Base()}, rlim_t{120} << 20, outFd, errFd);
+  });
+  EXPECT_EQ(limited.exitCode, 0) << limited.err;
+  EXPECT_EQ(limited.err, "");
+  EXPECT_EQ(limited.out, expected.out);
 }
 
 TEST_F(QuarnFindTest, ALinkLadderIsBoundedAndTheRoutesLeftOutAreReportedWithStatusZero) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -140,6 +141,7 @@ class TreeSource : public FolderSource {
       listers_.insert(std::this_thread::get_id());
       if (++listings_ == throwAtListing_) throw std::runtime_error("listing");
     }
+    if (open_.at(handle) == noMemoryFor_) throw std::bad_alloc();
     // Waited out rather than slept: on Windows a sleep shorter than the timer's tick may end at
     // once, and the walk would be over before any stop.
     const auto until = std::chrono::steady_clock::now() + listDelay_;
@@ -169,6 +171,8 @@ class TreeSource : public FolderSource {
 
   // The `count`th listing throws.
   void ThrowOnListing(int count) { throwAtListing_ = count; }
+  // Listing the folder `folder` runs out of memory.
+  void NoMemoryFor(int folder) { noMemoryFor_ = folder; }
 
   // How many threads listed folders.
   std::size_t ListerCount() {
@@ -209,6 +213,7 @@ class TreeSource : public FolderSource {
   int openPeak_ = 0;
   int listings_ = 0;
   int throwAtListing_ = 0;
+  int noMemoryFor_ = -1;
   std::vector<int> open_;  // the folder of each handle, -1 once closed
   std::set<std::thread::id> listers_;
 };

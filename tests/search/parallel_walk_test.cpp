@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -278,19 +279,23 @@ TEST(ParallelWalkTest, GoesOnWithTheThreadsThatCouldBeMade) {
   const std::vector<Folder> tree = RandomTree(8, 500, false);
   TreeSource referenceSource(tree, 256);
   const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
-  for (int made : {0, 1, 3}) {
-    SCOPED_TRACE(testing::Message() << made << " threads made");
-    int started = 0;
-    WalkLimits limits;
-    limits.startThread = [&](std::function<void()> body) {
-      if (started == made) {
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-      }
-      ++started;
-      return std::thread(std::move(body));
-    };
-    TreeSource source(tree, 256);
-    EXPECT_EQ(Walk(source, MaskList{}, 8, true, {}, {}, limits), expected);
+  // A thread is refused by the system, or there is no memory for its state.
+  for (const bool noMemory : {false, true}) {
+    for (int made : {0, 1, 3}) {
+      SCOPED_TRACE(testing::Message() << made << " threads made, no memory: " << noMemory);
+      int started = 0;
+      WalkLimits limits;
+      limits.startThread = [&](std::function<void()> body) {
+        if (started == made) {
+          if (noMemory) throw std::bad_alloc();
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        ++started;
+        return std::thread(std::move(body));
+      };
+      TreeSource source(tree, 256);
+      EXPECT_EQ(Walk(source, MaskList{}, 8, true, {}, {}, limits), expected);
+    }
   }
 }
 
@@ -338,6 +343,31 @@ TEST(ParallelWalkTest, AThrowingSinkOrListingReachesTheCallerAndLeavesNothingRun
                    std::runtime_error);
       EXPECT_EQ(running.load(), 0);
     }
+  }
+}
+
+TEST(ParallelWalkTest, AWalkOutOfMemoryHandsOutWhatCameBeforeInWalkOrderThenThrows) {
+  const std::vector<Folder> tree = RandomTree(9, 800, false);
+  // The events of a walk up to the error it ends with, which must be std::bad_alloc.
+  const auto walkUntilError = [&](int workers) {
+    TreeSource source(tree, 256);
+    source.NoMemoryFor(400);
+    Events events;
+    try {
+      SearchFolder(source, {.baseFolder = "B", .masks = MaskList{}, .workers = workers},
+                   [&](const FoundFile& file, const FileFacts&) {
+                     events.push_back(std::string(file.path));
+                   });
+      ADD_FAILURE() << "no error";
+    } catch (const std::bad_alloc&) {
+    }
+    return events;
+  };
+  const Events expected = walkUntilError(1);
+  ASSERT_GT(expected.size(), 10u);
+  for (int workers : {2, 3, 8}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    EXPECT_EQ(walkUntilError(workers), expected);
   }
 }
 
