@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,13 @@ class TempFolder {
  public:
   TempFolder() {
     wchar_t base[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, base);
+    const DWORD length = GetTempPathW(MAX_PATH + 1, base);
+    if (length == 0 || length > MAX_PATH) throw std::runtime_error("test fixture: no temp folder");
     path_ = Utf8FromWide(base) + "quarn-test-" + std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(++count_);
-    CreateDirectoryW(SystemPath(path_).c_str(), nullptr);
+    if (!CreateDirectoryW(SystemPath(path_).c_str(), nullptr)) {
+      throw std::runtime_error("test fixture: CreateDirectoryW \"" + path_ + "\" failed");
+    }
   }
   ~TempFolder() { Remove(SystemPath(path_)); }
   TempFolder(const TempFolder&) = delete;
