@@ -12,7 +12,6 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := mask_list float_text compare_cells size_number mount_info file_time
 FUZZ_BUILD := build-fuzz
 TSAN_BUILD := build-tsan
 WINDOWS_BUILD := build-windows
@@ -43,9 +42,9 @@ bench: deps-bench
 fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUARN_FUZZ=ON -DQUARN_GUI=OFF -DQUARN_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	mkdir -p $(FUZZ_BUILD)/artifacts
-	set -e; for t in $(FUZZ_TARGETS); do \
+	set -e; for t in $$(cat $(FUZZ_BUILD)/fuzz/targets.txt); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  echo "fuzz_$$t: $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
@@ -55,22 +54,17 @@ fuzz: deps-fuzz
 	  grep -E '^(Done|stat::number_of_executed_units|#[0-9]+ *DONE)' $(FUZZ_BUILD)/fuzz_$$t.log || true; \
 	done
 
-# ThreadSanitizer (g++): the core tests (less the single-threaded mask stress, slow under TSan),
-# and of the window tests those of the search thread; Qt is not built with TSan, so
-# tests/tsan.supp mutes reports from inside its libraries. Thread leaks are not reports here:
-# quarn-find ends at once when its reader goes away, leaving its walk threads unjoined by design.
+# ThreadSanitizer (g++): the tests labelled "tsan" (tests/CMakeLists.txt: the core tests less
+# the single-threaded mask stress, slow under TSan, and of the window tests those of the search
+# thread); Qt is not built with TSan, so tests/tsan.supp mutes reports from inside its
+# libraries. Thread leaks are not reports here: quarn-find ends at once when its reader goes
+# away, leaving its walk threads unjoined by design.
 tsan: deps-test
 	cmake -S . -B $(TSAN_BUILD) -DQUARN_TSAN=ON
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target search_tests results_tests shell_tests \
-	  cli_tests app_tests
-	set -e; export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_thread_leaks=0 \
-	  suppressions=$(CURDIR)/tests/tsan.supp"; \
-	for t in search_tests results_tests shell_tests cli_tests; do \
-	  echo "$$t (TSan)"; $(TSAN_BUILD)/tests/$$t --gtest_brief=1 --gtest_filter='-MaskStress*'; \
-	done; \
-	echo "app_tests SearchThread* (TSan)"; \
-	QT_QPA_PLATFORM=offscreen $(TSAN_BUILD)/tests/app/app_tests --gtest_brief=1 \
-	  --gtest_filter='SearchThread*'
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_thread_leaks=0 \
+	  suppressions=$(CURDIR)/tests/tsan.supp" \
+	  ctest --test-dir $(TSAN_BUILD) -L tsan --output-on-failure -j $(JOBS)
 
 # Debian has no Qt for mingw-w64: `make qt-windows` builds one from Debian's source package into
 # a cache outside the checkout ($$QUARN_QT_WINDOWS, default /var/cache/quarn-build), once per
@@ -95,13 +89,12 @@ windows: deps-windows
 	  toolchain="$(CURDIR)/cmake/mingw-w64-x86_64.cmake"; \
 	  options="-DQUARN_GUI=OFF"; \
 	fi; \
-	if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ] && \
-	  ! grep -qx "CMAKE_TOOLCHAIN_FILE:[A-Z]*=$$toolchain" $(WINDOWS_BUILD)/CMakeCache.txt; then \
-	  echo "The toolchain changed: configuring $(WINDOWS_BUILD) afresh"; \
-	  rm -rf $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/CMakeFiles; \
+	fresh=; if [ "$$(cat $(WINDOWS_BUILD)/toolchain.txt 2>/dev/null)" != "$$toolchain" ]; then \
+	  echo "Configuring $(WINDOWS_BUILD) afresh for $$toolchain"; fresh=--fresh; \
 	fi; \
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$$toolchain $$options \
-	  -DQUARN_LINUX_FIND=$(CURDIR)/$(LINUX_FIND_BUILD)/src/cli/quarn-find $(CMAKE_FLAGS)
+	cmake $$fresh -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$$toolchain $$options \
+	  -DQUARN_LINUX_FIND=$(CURDIR)/$(LINUX_FIND_BUILD)/src/cli/quarn-find $(CMAKE_FLAGS); \
+	echo "$$toolchain" >$(WINDOWS_BUILD)/toolchain.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The wine prefix is made once, before ctest starts the programs; they run one after the other
