@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "common/child_process.h"
+#include "common/golden_file.h"
 #include "common/temp_folder.h"
+#include "common/test_trees.h"
 
 extern char** environ;
 
@@ -196,18 +198,13 @@ void WriteFile(const fs::path& path, std::size_t size = 0) {
   WriteTestFile(path.string(), std::string(size, 'x'));
 }
 
-// A temporary tree whose folders hold at most one subfolder each, so the walk order is known
-// whatever order the file system lists entries in:
+// The basic standard tree in "base" of a temporary folder (StandardTree::kBasic):
 //   base/a.jpg  base/b.TXT  base/S1/x.JPG  base/S1/Deep/y.jpg  base/S1/Deep/z.txt
 class QuarnFindTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(temp_.Path().empty());
     root_ = temp_.Path();
-    base_ = root_ / "base";
-    for (const char* name : {"a.jpg", "b.TXT", "S1/x.JPG", "S1/Deep/y.jpg", "S1/Deep/z.txt"}) {
-      WriteFile(base_ / name);
-    }
+    base_ = MakeStandardTree(temp_, StandardTree::kBasic);
   }
 
   std::string Base() const { return base_.string(); }
@@ -708,27 +705,15 @@ TEST_F(QuarnFindTest, OptionsEndAtDoubleDashAndALoneDashIsPositional) {
   }
 }
 
-// One file per folder, so the walk order is known; every sort key differs:
+// The standard tree of sort keys in "base" (StandardTree::kSortKeys): one file per folder, so
+// the walk order is known; every sort key differs:
 //   A.jpg (1000 bytes, day 1)  S/b.txt (20, day 3)  S/T/c.png (1048576, day 2)
 //   S/T/U/.d (999, hidden, day 0)
 class QuarnFindSortTest : public QuarnFindTest {
  protected:
   void SetUp() override {
-    QuarnFindTest::SetUp();
-    fs::remove_all(base_);
-    struct File {
-      const char* path;
-      std::size_t size;
-      int day;
-    };
-    const File files[] = {
-        {"A.jpg", 1000, 1}, {"S/b.txt", 20, 3}, {"S/T/c.png", 1048576, 2}, {"S/T/U/.d", 999, 0}};
-    for (const File& file : files) {
-      WriteFile(base_ / file.path, file.size);
-      const std::time_t time = 1578020646 + file.day * 86400;  // 2020-01-03 03:04:06 UTC + days
-      const timespec times[2] = {{time, 0}, {time, 0}};
-      ASSERT_EQ(utimensat(AT_FDCWD, Path(file.path).c_str(), times, 0), 0);
-    }
+    root_ = temp_.Path();
+    base_ = MakeStandardTree(temp_, StandardTree::kSortKeys);
   }
 };
 
@@ -790,6 +775,40 @@ TEST_F(QuarnFindSortTest, SortedRowsAreRenumberedAndShowSizesWithoutAlignment) {
   const ChildResult nul = RunFind({"--rows", "-0", "--sort", "size", "--hidden", Base()});
   EXPECT_EQ(nul.out, "1\t.d\t" + folder + "S/T/U/\t999\t0.001\t2020.01.03 03:04:06\t.d\tHidden " +
                          std::string(1, '\0'));
+}
+
+// The rows and the sorted paths in full, against tests/cli/golden/sorted_rows.txt: every column
+// in both directions, with and without a filter (the base folder written as BASE).
+TEST_F(QuarnFindSortTest, LongOutputsMatchTheirGoldenFile) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--rows"},
+      {"--rows", "--sort", "file"},
+      {"--rows", "--sort", "folder", "--desc"},
+      {"--rows", "--sort", "size"},
+      {"--rows", "--sort", "size", "--desc"},
+      {"--rows", "--sort", "modified"},
+      {"--rows", "--sort", "modified", "--desc"},
+      {"--rows", "--sort", "ext"},
+      {"--rows", "--sort", "attr", "--desc"},
+      {"--rows", "--sort", "name", "--size", "<=1000byte"},
+      {"--sort", "size", "--desc"},
+      {"--sort", "time", "--hidden"},
+  };
+  std::string all;
+  for (const std::vector<std::string>& options : runs) {
+    std::vector<std::string> args = options;
+    args.push_back(Base());
+    const ChildResult result = RunFind(args);
+    EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(options) << result.err;
+    std::string out = result.out;
+    for (std::size_t at; (at = out.find(Base())) != std::string::npos;) {
+      out.replace(at, Base().size(), "BASE");
+    }
+    all += "== quarn-find";
+    for (const std::string& option : options) all += " " + option;
+    all += " BASE\n" + out;
+  }
+  ExpectMatchesGoldenFile(all, QUARN_GOLDEN_DIR "/sorted_rows.txt");
 }
 
 TEST_F(QuarnFindSortTest, DescWithoutSortChangesNothing) {

@@ -69,6 +69,11 @@ inline void RemoveContentsAt(int fd) {
     closedir(dir);
   }
   for (const std::string& name : names) {
+    // A folder closed to its owner is opened up first, so that its contents go too.
+    struct stat info {};
+    if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+      fchmodat(fd, name.c_str(), 0700, 0);
+    }
     const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (child >= 0) {
       RemoveContentsAt(child);

@@ -24,6 +24,7 @@
 #include "common/found_paths.h"
 #include "common/hostile_fixtures.h"
 #include "common/temp_folder.h"
+#include "common/test_trees.h"
 #include "results/result_rows.h"
 #include "results/row_texts.h"
 #include "search/walk.h"
@@ -280,15 +281,9 @@ TEST(HostileTreeTest, FilesDeletedOrReplacedBeforeTheFillShowTheirNewState) {
 // Links: every real entry is found once by its real path, repeated link routes stay within
 // their budget, and loops end.
 
-struct LinkStep {
-  char kind;  // 'd' folder, 'f' file, 'l' link
-  std::string path;
-  std::string target = "";
-};
-
 struct LinkCase {
   const char* what;
-  std::vector<LinkStep> tree;  // relative to the base folder
+  std::vector<TreeStep> tree;  // relative to the base folder
   bool bounded;                // the walk's folders stay within the budget of repeated routes
 };
 
@@ -330,8 +325,8 @@ void CheckLinkWalk(const std::string& base, const std::vector<std::string>& foun
 
 // A tree like /sys: `devices` folders with subfolders, links among them both ways, and link
 // folders (`class`, `bus`) pointing at devices and at their subfolders.
-std::vector<LinkStep> SysLikeTree(int devices, bool linksToSubfolders) {
-  std::vector<LinkStep> tree = {{'d', "devices"}, {'d', "class"}, {'d', "bus"}};
+std::vector<TreeStep> SysLikeTree(int devices, bool linksToSubfolders) {
+  std::vector<TreeStep> tree = {{'d', "devices"}, {'d', "class"}, {'d', "bus"}};
   for (int i = 0; i < devices; ++i) {
     const std::string device = "devices/d" + std::to_string(i);
     tree.push_back({'d', device});
@@ -357,23 +352,8 @@ std::vector<LinkStep> SysLikeTree(int devices, bool linksToSubfolders) {
 void CheckLinkCase(const LinkCase& c) {
   SCOPED_TRACE(c.what);
   TempFolder temp;
+  MakeTree(temp, "base", c.tree);
   const std::string base = temp / "base";
-  temp.Folder("base");
-  for (const LinkStep& step : c.tree) {
-    const std::string path = base + "/" + step.path;
-    switch (step.kind) {
-      case 'd':
-        ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << step.path;
-        break;
-      case 'f':
-        temp.File("base/" + step.path, "x");
-        break;
-      case 'l':
-        ASSERT_EQ(symlink(step.target == "@" ? base.c_str() : step.target.c_str(), path.c_str()), 0)
-            << step.path;
-        break;
-    }
-  }
   CheckLinkWalk(base, WalkPaths(base), c.bounded);
   CheckLinkWalk(base, WalkWithFacts(base).paths.Paths(), c.bounded);
 }

@@ -20,6 +20,7 @@
 #include "common/collect_matching_files.h"
 #include "common/found_paths.h"
 #include "common/temp_folder.h"
+#include "common/test_trees.h"
 #include "search/walk.h"
 #include "shell/mount_table.h"
 #include "shell/posix_file_facts.h"
@@ -80,12 +81,6 @@ TEST_F(PosixWalkTest, MasksPickFilesInListingOrderAndFoldersAreEntered) {
 }
 
 // One step of building a test tree under the temporary folder.
-struct TreeStep {
-  char kind;  // 'f' file, 'd' folder, 'l' link, 'p' FIFO
-  const char* path;
-  const char* target = "";  // link target
-};
-
 struct WalkCase {
   const char* what;
   std::vector<TreeStep> tree;      // the base folder is "base"
@@ -120,22 +115,7 @@ TEST_F(PosixWalkTest, EntriesOfEveryKind) {
   for (const WalkCase& c : kCases) {
     TempFolder temp;
     temp.Folder("base");
-    for (const TreeStep& step : c.tree) {
-      switch (step.kind) {
-        case 'f':
-          temp.File(step.path);
-          break;
-        case 'd':
-          temp.Folder(step.path);
-          break;
-        case 'l':
-          temp.Link(step.target, step.path);
-          break;
-        case 'p':
-          ASSERT_EQ(mkfifo((temp / step.path).c_str(), 0644), 0);
-          break;
-      }
-    }
+    MakeTree(temp, "", c.tree);
     EXPECT_EQ(Sorted(Relative(Walk(temp / "base", "*.txt"), temp / "base")), c.found) << c.what;
   }
 }
