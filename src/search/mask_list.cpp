@@ -1,6 +1,9 @@
 // Wildcard file-name masks: compiling mask items into elements and matching names byte-wise.
 #include "search/mask_list.h"
 
+#include <string>
+#include <unordered_set>
+
 namespace quarn {
 namespace {
 
@@ -157,10 +160,19 @@ MaskError::MaskError(const std::string& item)
 
 MaskList ParseMaskList(std::string_view text, char separator) {
   MaskList list;
+  // Items that differ only in the case of ASCII letters compile to the same mask: a repeat is
+  // dropped, which cannot change a result (a paste of millions of one mask stays one mask).
+  std::unordered_set<std::string> compiled;
+  std::string key;
   std::size_t itemStart = 0;
   for (std::size_t pos = 0; pos <= text.size(); ++pos) {
     if (pos < text.size() && text[pos] != separator && text[pos] != kBlank) continue;
-    if (pos > itemStart) list.masks.push_back(CompileMask(text.substr(itemStart, pos - itemStart)));
+    if (pos > itemStart) {
+      const std::string_view item = text.substr(itemStart, pos - itemStart);
+      key.clear();
+      for (const char c : item) key.push_back(static_cast<char>(UpperAscii(c)));
+      if (compiled.insert(key).second) list.masks.push_back(CompileMask(item));
+    }
     itemStart = pos + 1;
   }
   return list;

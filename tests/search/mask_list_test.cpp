@@ -102,9 +102,19 @@ TEST(MaskListTest, SplitsAtSeparatorAndBlankOnly) {
     std::size_t count;
   };
   const SplitCase cases[] = {
-      {"", 0},        {"; ;", 0},   {";;;   ", 0},  {"*.jpg; *.bmp; *.png;", 3},
-      {"my file", 2}, {"a;b c", 3}, {"\t*.txt", 1}, {"*.a;*.a", 2},
+      {"", 0},
+      {"; ;", 0},
+      {";;;   ", 0},
+      {"*.jpg; *.bmp; *.png;", 3},
+      {"my file", 2},
+      {"a;b c", 3},
+      {"\t*.txt", 1},
       {"x,y", 1},
+      // A repeated item (ASCII letters in either case) is compiled once.
+      {"*.a;*.a", 1},
+      {"*.jpg *.JPG;*.Jpg", 1},
+      {"[a-c]x [A-C]X", 1},
+      {"*.a;*.b;*.a", 2},
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(ParseMaskList(c.text).masks.size(), c.count) << "'" << c.text << "'";
@@ -112,6 +122,11 @@ TEST(MaskListTest, SplitsAtSeparatorAndBlankOnly) {
   // A tab is no separator: it belongs to the item and must be matched.
   EXPECT_FALSE(MaskListMatches(ParseMaskList("\t*.txt"), "a.txt"));
   EXPECT_TRUE(MaskListMatches(ParseMaskList("\t*.txt"), "\ta.txt"));
+  // Millions of one mask are one mask; a repeat of a broken item fails as the item does.
+  std::string pasted;
+  for (int k = 0; k < 2'000'000; ++k) pasted += "*.jpg;";
+  EXPECT_EQ(ParseMaskList(pasted).masks.size(), 1u);
+  EXPECT_THROW(ParseMaskList("*.a;[b;[b"), MaskError);
   // Another separator character may be given; the blank still separates.
   EXPECT_EQ(ParseMaskList("a,b c;d", ',').masks.size(), 3u);
 }
