@@ -102,19 +102,22 @@ TEST(MaskStressTest, LongTailAfterOneStarIsRetriedOncePerStartingByte) {
 }
 
 TEST(MaskStressTest, ManyNamesAgainstTenThousandMasks) {
-  // 10,000 items "*a*b*c?NNN" (NNN from 100 to 999, each about ten times): a name tries every
-  // mask until one matches, each in at most (name length) x (mask length) steps.
+  // 10,000 different items "*a*b*c?NNNN" and "*[a]*b*c?NNNN" (NNNN from 1000 to 9999): a name
+  // tries every mask until one matches, each in at most (name length) x (mask length) steps.
   std::string text;
-  for (int i = 0; i < 10000; ++i) text += "*a*b*c?" + std::to_string(100 + i % 900) + ";";
+  for (int i = 0; i < 10000; ++i) {
+    text +=
+        (i < 9000 ? "*a" : "*[a]") + std::string("*b*c?") + std::to_string(1000 + i % 9000) + ";";
+  }
   const MaskList list = ParseMaskList(text);
   ASSERT_EQ(list.masks.size(), 10000u);
-  // Names "abcabc...abcxN": they match exactly when N has three digits.
-  for (int n = 80; n < 300; ++n) {
+  // Names "abcabc...abcxN": they match exactly when N has four digits.
+  for (int n = 800; n < 1300; ++n) {
     const std::string name = Repeat("abc", 20) + "x" + std::to_string(n);
-    EXPECT_EQ(MaskListMatches(list, name), n >= 100) << name;
+    EXPECT_EQ(MaskListMatches(list, name), n >= 1000) << name;
   }
-  EXPECT_FALSE(MaskListMatches(list, Repeat("abc", 20) + "xx100"));  // "c" not just before "?"
-  EXPECT_FALSE(MaskListMatches(list, Repeat("acb", 20) + "cx100" + "0"));  // four digits
+  EXPECT_FALSE(MaskListMatches(list, Repeat("abc", 20) + "xx1000"));  // "c" not just before "?"
+  EXPECT_FALSE(MaskListMatches(list, Repeat("acb", 20) + "cx1000" + "0"));  // five digits
 }
 
 }  // namespace
