@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/steady_cursor.h"
+#include "results/row_texts.h"
 #include "results/size_condition.h"
 
 namespace quarn {
@@ -38,7 +39,9 @@ double FloatSpinEdit::value() const {
 
 void FloatSpinEdit::setValue(double value) {
   value = std::clamp(value, kMinimum, kMaximum);
-  SetText(QString::number(value, 'f', kDecimals).replace(QLatin1Char('.'), decimalSeparator_));
+  // The table's number format without its digit groups, which ConvertFloatText reads back.
+  SetText(QString::fromStdString(
+      WithoutDigitGroups(FormatSizeNumber(value, kDecimals, decimalSeparator_.toStdString()))));
 }
 
 void FloatSpinEdit::stepBy(int steps) {

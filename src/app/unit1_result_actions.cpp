@@ -261,8 +261,8 @@ void TForm1::SaveResultListAsCsv() {
   QSaveFile file(fileName);
   bool saved = file.open(QIODevice::WriteOnly);
   if (saved) {
-    saved = WriteGridCsv(ResultGrid, SpreadsheetCsvForm(ProgramSeparators),
-                         [&file](std::string_view piece) {
+    saved = WriteGridCsv(ResultGrid, ProgramSeparators.View(),
+                         SpreadsheetCsvForm(ProgramSeparators), [&file](std::string_view piece) {
                            return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
                                   static_cast<qint64>(piece.size());
                          });

@@ -34,21 +34,16 @@ constexpr std::string_view kHelpBeforeAttributes =
     "Options (anywhere before '--'; a long option's value follows as the next word or\n"
     "after '=', as in \"--size=>=1Mb\"):\n"
     "  -n, --no-subfolders  search BASE itself only, not its subfolders\n"
-    "  -0, --print0         end each path (or row) with a NUL byte instead of a newline\n"
-    "      --rows           print one row per file instead of its path: number, name,\n"
-    "                       folder, size in bytes, size in Mb, modification time,\n"
-    "                       extension and attributes, separated by tabs\n";
+    "  -0, --print0         end each path (or row) with a NUL byte instead of a newline\n";
 
-// The rest of the help, after the attribute options (kAttributeOptionsHelp, the platform's) and
-// the first lines of --size, which name the size condition's comparisons and units.
+// The help of --size after the lines that name the size condition's comparisons and units.
 constexpr std::string_view kHelpAfterSizeUnits =
     "                       e.g. \">=1Mb\", \"<=0byte\", \">=1.5Gb\"; the number is written\n"
     "                       with the locale's decimal separator; given twice, both\n"
-    "                       must hold (a range: --size \">=1Mb\" --size \"<=2Mb\")\n"
-    "      --sort COLUMN    sort by a column of the rows, ascending: 1 or file (name),\n"
-    "                       2 or folder (dir), 3 or size, 5 or modified (time, date),\n"
-    "                       6 or ext (extension), 7 or attr (attributes); texts\n"
-    "                       compare byte by byte, ASCII letters without case\n"
+    "                       must hold (a range: --size \">=1Mb\" --size \"<=2Mb\")\n";
+
+// The help after --sort.
+constexpr std::string_view kHelpAfterSort =
     "      --desc           with --sort: sort descending\n"
     "  -j, --threads N      walk with N threads (1 to 256; default: one for each CPU\n"
     "                       the process may use); the output is the same whatever N\n"
@@ -67,8 +62,90 @@ constexpr std::string_view kHelpAfterSizeUnits =
     "opened or read, or when the output could not be written, 2 for a wrong option, an\n"
     "invalid mask, size condition or thread count.\n";
 
+// The option descriptions start in this column; the paragraphs made from the column table wrap
+// at this width, as the help's written lines do.
+constexpr std::size_t kHelpIndent = 23;
+constexpr std::size_t kHelpWidth = 81;
+
+// The option `head` (its name padded to kHelpIndent) and its description `text`, the words
+// wrapped to kHelpWidth and each further line indented to kHelpIndent.
+std::string HelpParagraph(std::string_view head, std::string_view text) {
+  std::string out(head);
+  out.resize(kHelpIndent, ' ');
+  std::size_t lineStart = 0;
+  bool first = true;
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    if (!first && out.size() - lineStart + 1 + word.size() > kHelpWidth) {
+      out += '\n';
+      lineStart = out.size();
+      out.append(kHelpIndent, ' ');
+    } else if (!first) {
+      out += ' ';
+    }
+    out += word;
+    first = false;
+    text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+  }
+  return out + '\n';
+}
+
+// `items` joined by ", ", the last by `lastJoin`.
+std::string JoinedList(const std::vector<std::string>& items, std::string_view lastJoin) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? lastJoin : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+// --rows: the fields of a row, from the column table.
+std::string RowsHelp() {
+  std::vector<std::string> fields;
+  for (const ResultColumnFacts& column : kResultColumns) fields.emplace_back(column.rowsName);
+  return HelpParagraph("      --rows", "print one row per file instead of its path: " +
+                                           JoinedList(fields, " and ") + ", separated by tabs");
+}
+
+// --sort: each sortable column's number and names, from the column table.
+std::string SortHelp() {
+  std::vector<std::string> columns;
+  for (int column = 0; column < kResultColumnCount; ++column) {
+    if (!IsSortableColumn(column)) continue;
+    const ResultColumnFacts& facts = kResultColumns[static_cast<std::size_t>(column)];
+    std::string names;
+    for (const std::string_view name : facts.everydayNames) {
+      if (name.empty()) continue;
+      names += names.empty() ? " (" : ", ";
+      names += name;
+    }
+    if (!names.empty()) names += ")";
+    columns.push_back(std::to_string(column) + " or " + std::string(facts.sortName) + names);
+  }
+  return HelpParagraph("      --sort COLUMN",
+                       "sort by a column of the rows, ascending: " + JoinedList(columns, ", ") +
+                           "; texts compare byte by byte, ASCII letters "
+                           "without case");
+}
+
+// What --sort takes, for its usage error: the sortable columns' numbers, then their names.
+std::string SortChoices() {
+  std::vector<std::string> choices;
+  for (int column = 0; column < kResultColumnCount; ++column) {
+    if (IsSortableColumn(column)) choices.push_back(std::to_string(column));
+  }
+  for (int column = 0; column < kResultColumnCount; ++column) {
+    if (IsSortableColumn(column)) {
+      choices.emplace_back(kResultColumns[static_cast<std::size_t>(column)].sortName);
+    }
+  }
+  return JoinedList(choices, " or ");
+}
+
 // The --size lines name the comparisons and the units of the size condition's table.
-std::string HelpAfterAttributes() {
+std::string SizeHelp() {
   return "      --size COND      keep only files whose size meets COND: " +
          SizeComparisonChoices() +
          ", a number\n"
@@ -142,8 +219,7 @@ std::optional<UsageError> ParseSortColumn(std::string_view value, Request& reque
       return std::nullopt;
     }
   }
-  return UsageError{"invalid sort column '" + std::string(value) +
-                    "': expected 1, 2, 3, 5, 6, 7, file, folder, size, modified, ext or attr"};
+  return UsageError{"invalid sort column '" + std::string(value) + "': expected " + SortChoices()};
 }
 
 // The value of -j/--threads: a whole number from 1 to kMostWalkers.
@@ -300,8 +376,8 @@ std::string MaskLikeBaseHint(const Request& request) {
 }
 
 std::string HelpText() {
-  return std::string(kUsageLine) + std::string(kHelpBeforeAttributes) +
-         std::string(kAttributeOptionsHelp) + HelpAfterAttributes();
+  return std::string(kUsageLine) + std::string(kHelpBeforeAttributes) + RowsHelp() +
+         std::string(kAttributeOptionsHelp) + SizeHelp() + SortHelp() + std::string(kHelpAfterSort);
 }
 
 std::string_view VersionText() {

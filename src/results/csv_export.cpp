@@ -1,6 +1,8 @@
 // The result table as CSV text.
 #include "results/csv_export.h"
 
+#include <optional>
+
 #include "results/result_columns.h"
 #include "results/row_texts.h"
 #include "search/platform.h"
@@ -8,35 +10,6 @@
 
 namespace quarn {
 namespace {
-
-// `text` without its blanks (the digit groups of the sizes).
-std::string WithoutBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c != ' ') out.push_back(c);
-  }
-  return out;
-}
-
-// The time text "YYYY.MM.DD HH:MM:SS" (the time separator the locale's, of any length) as
-// "YYYY-MM-DD HH:MM:SS"; empty for the date error or any other text.
-std::string IsoTime(std::string_view text) {
-  const std::size_t blank = text.find(' ');
-  if (text == kTimeErrorText || blank == std::string_view::npos) return {};
-  std::string date(text.substr(0, blank));
-  for (std::size_t i = 1; i < date.size(); ++i) {  // a sign of the year stays
-    if (date[i] == '.') date[i] = '-';
-  }
-  const std::string_view time = text.substr(blank + 1);
-  if (time.size() < 6 || (time.size() - 6) % 2 != 0) return {};
-  const std::size_t separator = (time.size() - 6) / 2;
-  std::string out = date + ' ';
-  out.append(time.substr(0, 2)).append(":");
-  out.append(time.substr(2 + separator, 2)).append(":");
-  out.append(time.substr(4 + 2 * separator, 2));
-  return out;
-}
 
 // `text` with an apostrophe in front when a spreadsheet would read it as a formula.
 std::string NeverAFormula(std::string_view text) {
@@ -76,37 +49,37 @@ std::string_view ExportedCellText(const StringGrid& grid, int col, int row) {
   return text;
 }
 
-std::string CsvCellText(const StringGrid& grid, int col, int row) {
+std::string CsvCellText(const StringGrid& grid, int col, int row, const Separators& shown) {
+  const bool known = col >= 0 && col < kResultColumnCount;
   if (row < grid.FixedRows()) {
-    return std::string(col >= 0 && col < kResultColumnCount ? kResultColumns[col].title
-                                                            : grid.Cell(col, row));
+    return std::string(known ? kResultColumns[col].title : grid.Cell(col, row));
   }
   const std::string_view text = ExportedCellText(grid, col, row);
-  switch (col) {
-    case kColSizeBytes:
-    case kColSizeMb:
-      return WithoutBlanks(text);
-    case kColModified:
-      return IsoTime(text);
-    case kColAttributes:
-      return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
-    case kColFile:
-    case kColFolder:
-    case kColExtension:
-      return NeverAFormula(text);
-    default:
+  switch (known ? kResultColumns[col].csv : CsvCell::kAsShown) {
+    case CsvCell::kAsShown:
       return std::string(text);
+    case CsvCell::kPlainNumber:
+      return WithoutDigitGroups(text);
+    case CsvCell::kIsoTime: {
+      const std::optional<LocalDateTime> time = ParseFileTime(text, shown.time);
+      return time ? FormatIsoTime(*time) : std::string();
+    }
+    case CsvCell::kWords:
+      return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+    case CsvCell::kNeverAFormula:
+      return NeverAFormula(text);
   }
+  return std::string(text);
 }
 
-bool WriteGridCsv(const StringGrid& grid, const CsvForm& form,
+bool WriteGridCsv(const StringGrid& grid, const Separators& shown, const CsvForm& form,
                   const std::function<bool(std::string_view)>& write) {
   constexpr std::size_t kPiece = 64 * 1024;
   std::string text = form.byteOrderMark ? "\xEF\xBB\xBF" : "";
   for (int row = 0; row < grid.RowCount(); ++row) {
     for (int col = 0; col < grid.ColCount(); ++col) {
       if (col > 0) text.push_back(form.fieldSeparator);
-      text += CsvField(CsvCellText(grid, col, row), form.fieldSeparator);
+      text += CsvField(CsvCellText(grid, col, row, shown), form.fieldSeparator);
     }
     text += "\r\n";
     if (text.size() >= kPiece) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "results/size_condition.h"
 #include "search/platform.h"
@@ -78,6 +79,23 @@ void AppendPadded(std::string& out, int value, int width) {
   out.append(digits, end);
 }
 
+// The texts between the fields of a time: after the year, month, day, hour and minute.
+using TimeSeparators = std::array<std::string_view, 5>;
+
+// `time` as year (four digits or more), then month, day, hour, minute and second (two digits
+// each), joined by `separators`.
+std::string FormatTime(const LocalDateTime& time, const TimeSeparators& separators) {
+  std::string out;
+  out.reserve(19 + separators[3].size() + separators[4].size());
+  AppendPadded(out, time.year, 4);
+  const int fields[] = {time.month, time.day, time.hour, time.minute, time.second};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    out += separators[i];
+    AppendPadded(out, fields[i], 2);
+  }
+  return out;
+}
+
 // Appends "-" when `negative`, then `digits` grouped by threes from the right with blanks.
 void AppendSignedGroups(std::string& out, bool negative, std::string_view digits) {
   if (negative) out += '-';
@@ -132,21 +150,48 @@ std::string FormatSizeBytes(std::int64_t bytes) {
   return out;
 }
 
-std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator) {
+std::string WithoutDigitGroups(std::string_view text) {
   std::string out;
-  out.reserve(19 + 2 * timeSeparator.size());
-  AppendPadded(out, time.year, 4);
-  out += '.';
-  AppendPadded(out, time.month, 2);
-  out += '.';
-  AppendPadded(out, time.day, 2);
-  out += ' ';
-  AppendPadded(out, time.hour, 2);
-  out += timeSeparator;
-  AppendPadded(out, time.minute, 2);
-  out += timeSeparator;
-  AppendPadded(out, time.second, 2);
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c != ' ') out.push_back(c);
+  }
   return out;
+}
+
+std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator) {
+  return FormatTime(time, {".", ".", " ", timeSeparator, timeSeparator});
+}
+
+std::optional<LocalDateTime> ParseFileTime(std::string_view text, std::string_view timeSeparator) {
+  // The year has four digits or more (and a sign, which FormatFileTime writes for a negative
+  // year); the fields after it two each.
+  const std::size_t yearEnd = text.find('.', 1);
+  if (yearEnd == std::string_view::npos || yearEnd < 4) return std::nullopt;
+  LocalDateTime time;
+  const std::string_view year = text.substr(0, yearEnd);
+  const auto [yearRead, yearError] =
+      std::from_chars(year.data(), year.data() + year.size(), time.year);
+  if (yearError != std::errc() || yearRead != year.data() + year.size()) return std::nullopt;
+  std::string_view rest = text.substr(yearEnd);
+  const std::string_view separators[] = {".", ".", " ", timeSeparator, timeSeparator};
+  std::int8_t* const fields[] = {&time.month, &time.day, &time.hour, &time.minute, &time.second};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    if (!rest.starts_with(separators[i]) || rest.size() < separators[i].size() + 2) {
+      return std::nullopt;
+    }
+    const char tens = rest[separators[i].size()];
+    const char ones = rest[separators[i].size() + 1];
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return std::nullopt;
+    *fields[i] = static_cast<std::int8_t>((tens - '0') * 10 + (ones - '0'));
+    rest.remove_prefix(separators[i].size() + 2);
+  }
+  if (!rest.empty()) return std::nullopt;
+  return time;
+}
+
+std::string FormatIsoTime(const LocalDateTime& time) {
+  return FormatTime(time, {"-", "-", " ", ":", ":"});
 }
 
 RowFacts MakeRowFacts(std::string_view name, const FileFacts& facts, const Separators& separators) {
@@ -170,17 +215,17 @@ std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::str
                                                          std::string_view name,
                                                          const RowFacts& facts,
                                                          const Separators& separators) {
-  const PathParts parts = SplitPath(name);
-  return {
-      std::to_string(rowNumber),
-      std::string(name),
-      std::string(folder),
-      FormatSizeBytes(facts.size),
-      FormatSizeNumber(SizeIn(SizeUnit::kMb, facts.sizeBytes), 3, separators.decimal),
-      facts.timeText,
-      std::string(parts.extension),
-      facts.attributeText,
-  };
+  std::array<std::string, kResultColumnCount> cells;
+  cells[kColNumber] = std::to_string(rowNumber);
+  cells[kColFile] = name;
+  cells[kColFolder] = folder;
+  cells[kColSizeBytes] = FormatSizeBytes(facts.size);
+  cells[kColSizeMb] =
+      FormatSizeNumber(SizeIn(SizeUnit::kMb, facts.sizeBytes), 3, separators.decimal);
+  cells[kColModified] = facts.timeText;
+  cells[kColExtension] = SplitPath(name).extension;
+  cells[kColAttributes] = facts.attributeText;
+  return cells;
 }
 
 }  // namespace quarn

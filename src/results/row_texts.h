@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,14 +37,28 @@ struct RowFacts {
   double sizeBytes = -1;   // the same as a double: the Mb column and the size condition
 };
 
+// Each cell format stands beside its inverse; tests/results/row_texts_test.cpp takes them round.
+
 // Fixed-point `value` with `decimals` decimals, digits grouped by blanks.
 std::string FormatSizeNumber(double value, int decimals, std::string_view decimalSeparator);
 
 // Whole `bytes` in decimal, digits grouped by blanks, exact for every 64-bit value.
 std::string FormatSizeBytes(std::int64_t bytes);
 
+// The inverse of the digit groups of FormatSizeNumber and FormatSizeBytes: `text` without its
+// blanks, the plain number (with the decimal separator FormatSizeNumber was given, which
+// ConvertFloatText reads back).
+std::string WithoutDigitGroups(std::string_view text);
+
 // "yyyy.mm.dd hh:mm:ss" with the locale's time separator in place of ":".
 std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator);
+
+// The inverse of FormatFileTime with the same `timeSeparator`: the time `text` shows; none for
+// a text of another form (kTimeErrorText among them).
+std::optional<LocalDateTime> ParseFileTime(std::string_view text, std::string_view timeSeparator);
+
+// "YYYY-MM-DD HH:MM:SS", the time as the CSV holds it.
+std::string FormatIsoTime(const LocalDateTime& time);
 
 // The row facts of the file named `name` (its name alone or its path; on Linux the name decides
 // Hidden) from what the file facts source read.

@@ -469,7 +469,7 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
     EXPECT_EQ(drag->text().toStdString(), folder + name) << row;
   }
   std::string csv;
-  EXPECT_TRUE(WriteGridCsv(grid, CsvForm{}, [&csv](std::string_view piece) {
+  EXPECT_TRUE(WriteGridCsv(grid, Separators{}, CsvForm{}, [&csv](std::string_view piece) {
     csv += piece;
     return true;
   }));

@@ -67,8 +67,8 @@ void FillTable(StringGrid& grid) {
   grid.SetRowCount(3);
   const char* const first[] = {
       "1", "a,b.txt", "/t/", "     12", " 0.00001", "2024.01.02 03:04:05", ".txt", ""};
-  const char* const second[] = {
-      "2", "q\"\n.x", "/t/", "1 234 567", "1.18", "1601.12.31 23::59::58", ".x", "  ro"};
+  const char* const second[] = {"2",  "q\"\n.x", "/t/", "1 234 567", "1.18", "1601.12.31 23:59:58",
+                                ".x", "  ro"};
   for (int col = 0; col < 8; ++col) {
     grid.SetCell(col, 1, first[col]);
     grid.SetCell(col, 2, second[col]);
@@ -110,7 +110,7 @@ TEST(CsvExportTest, CellsAreWrittenAsDataNotAsTheScreenShowsThem) {
       {4, 2, "1.18"},
       {4, 3, "-0,000"},  // the locale's decimal separator stays
       {5, 1, "2024-01-02 03:04:05"},
-      {5, 2, "1601-12-31 23:59:58"},  // the locale's time separator, any length
+      {5, 2, "1601-12-31 23:59:58"},
       {5, 3, ""},
       {7, 1, ""},
       {7, 2, "  ro"},  // only the trailing blank goes
@@ -122,23 +122,29 @@ TEST(CsvExportTest, CellsAreWrittenAsDataNotAsTheScreenShowsThem) {
       {0, 3, "3"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CsvCellText(grid, c.col, c.row), c.expected) << c.col << "," << c.row;
+    EXPECT_EQ(CsvCellText(grid, c.col, c.row, Separators{",", ":"}), c.expected)
+        << c.col << "," << c.row;
   }
+  // The time is read with the separator the table was made with, of any length.
+  grid.SetCell(5, 2, "1601.12.31 23::59::58");
+  EXPECT_EQ(CsvCellText(grid, 5, 2, Separators{",", "::"}), "1601-12-31 23:59:58");
+  EXPECT_EQ(CsvCellText(grid, 5, 2, Separators{",", ":"}), "");
   // An apostrophe of the name's own gets one more, so "'=x" and "=x" export apart.
   for (const char* start : {"+", "-", "=", "@", "\t", "\r", "'", "'="}) {
     grid.SetCell(1, 1, std::string(start) + "name");
-    EXPECT_EQ(CsvCellText(grid, 1, 1), std::string("'") + start + "name");
+    EXPECT_EQ(CsvCellText(grid, 1, 1, Separators{}), std::string("'") + start + "name");
   }
   for (const char* plain : {"name", " =blank first", "#hash", "a'b", ""}) {
     grid.SetCell(1, 1, plain);
-    EXPECT_EQ(CsvCellText(grid, 1, 1), plain);
+    EXPECT_EQ(CsvCellText(grid, 1, 1, Separators{}), plain);
   }
 }
 
 // The whole file as `form` writes it.
-std::string CsvText(const StringGrid& grid, const CsvForm& form) {
+std::string CsvText(const StringGrid& grid, const CsvForm& form,
+                    const Separators& shown = Separators{}) {
   std::string text;
-  EXPECT_TRUE(WriteGridCsv(grid, form, [&text](std::string_view piece) {
+  EXPECT_TRUE(WriteGridCsv(grid, shown, form, [&text](std::string_view piece) {
     text += piece;
     return true;
   }));
@@ -205,7 +211,7 @@ TEST(CsvExportTest, BytesForAPointAndACommaLocale) {
       grid.SetRowCount(row + 1);
       for (int col = 0; col < kResultColumnCount; ++col) grid.SetCell(col, row, cells[col]);
     }
-    EXPECT_EQ(CsvText(grid, c.form), c.expected);
+    EXPECT_EQ(CsvText(grid, c.form, c.separators), c.expected);
   }
 }
 
@@ -225,7 +231,7 @@ TEST(CsvExportTest, AWriteThatFailsEndsTheExport) {
   for (int row = 3; row < grid.RowCount(); ++row) grid.SetCell(1, row, std::string(40, 'n'));
   std::string whole;
   int pieces = 0;
-  EXPECT_TRUE(WriteGridCsv(grid, CsvForm{}, [&](std::string_view piece) {
+  EXPECT_TRUE(WriteGridCsv(grid, Separators{}, CsvForm{}, [&](std::string_view piece) {
     whole += piece;
     ++pieces;
     return true;
@@ -233,7 +239,7 @@ TEST(CsvExportTest, AWriteThatFailsEndsTheExport) {
   EXPECT_GT(pieces, 1);
   EXPECT_TRUE(whole.ends_with("\n," + std::string(40, 'n') + ",,,,,,\r\n"));
   int calls = 0;
-  EXPECT_FALSE(WriteGridCsv(grid, CsvForm{}, [&calls](std::string_view) {
+  EXPECT_FALSE(WriteGridCsv(grid, Separators{}, CsvForm{}, [&calls](std::string_view) {
     ++calls;
     return false;
   }));

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "results/size_condition.h"
 
@@ -221,6 +224,78 @@ TEST(MakeRowCellsTest, CellsInColumnOrder) {
       "17",    ".Report.PDF",         "/srv/data/", "1 234 567",
       "1,177", "2021.03.04 05.06.07", ".PDF",       "Hidden ReadOnly "};
   EXPECT_EQ(cells, expected);
+}
+
+// Each format read back by its inverse gives what was formatted: the digit groups, the decimal
+// separator (through ConvertFloatText, which reads the filter's values) and the shown time.
+TEST(RoundTripTest, DigitGroupsComeOffExactly) {
+  const std::int64_t bytes[] = {0,
+                                1,
+                                -1,
+                                999,
+                                1000,
+                                1048575,
+                                123456789,
+                                1073741824,
+                                std::numeric_limits<std::int64_t>::max(),
+                                std::numeric_limits<std::int64_t>::min()};
+  for (const std::int64_t b : bytes)
+    EXPECT_EQ(WithoutDigitGroups(FormatSizeBytes(b)), std::to_string(b));
+  EXPECT_EQ(WithoutDigitGroups("1 024,000"), "1024,000");
+  EXPECT_EQ(WithoutDigitGroups("-1 048 576"), "-1048576");
+}
+
+TEST(RoundTripTest, NumbersReadBackWithTheirDecimalSeparator) {
+  std::uint64_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 11;
+  };
+  for (const char* separator : {".", ",", "\xd9\xab"}) {
+    for (int i = 0; i < 2000; ++i) {
+      const double value = static_cast<double>(next() % 100000000000ULL) / 1000.0 *
+                           (i % 2 == 0 ? 1.0 : 1.0 / 1048576.0) * (i % 7 == 0 ? -1.0 : 1.0);
+      for (const int decimals : {0, 2, 3}) {
+        const std::string shown = FormatSizeNumber(value, decimals, separator);
+        const std::optional<double> read = ConvertFloatText(WithoutDigitGroups(shown), separator);
+        ASSERT_TRUE(read.has_value()) << shown;
+        EXPECT_LE(std::fabs(*read - value),
+                  0.5 * std::pow(10.0, -decimals) * (1 + 1e-9) + std::fabs(value) * 1e-15)
+            << shown;
+        // Formatted again, the number read back shows the same text (but "-0", which reads as
+        // a zero without its sign).
+        if (*read != 0) {
+          EXPECT_EQ(FormatSizeNumber(*read, decimals, separator), shown);
+        }
+      }
+    }
+  }
+}
+
+TEST(RoundTripTest, ShownTimesReadBackWithTheirSeparator) {
+  const LocalDateTime times[] = {{2013, 5, 7, 9, 3, 6},      {1, 1, 1, 0, 0, 0},
+                                 {9999, 12, 31, 23, 59, 60}, {1980, 2, 29, 12, 0, 1},
+                                 {12345, 6, 7, 8, 9, 10},    {-1, 1, 2, 3, 4, 5}};
+  for (const char* separator : {":", ".", "::", "\xe2\x80\xaf", "h"}) {
+    for (const LocalDateTime& time : times) {
+      const std::string shown = FormatFileTime(time, separator);
+      SCOPED_TRACE(shown);
+      const std::optional<LocalDateTime> read = ParseFileTime(shown, separator);
+      ASSERT_TRUE(read.has_value());
+      EXPECT_EQ(FormatFileTime(*read, separator), shown);
+      EXPECT_EQ(
+          std::tie(read->year, read->month, read->day, read->hour, read->minute, read->second),
+          std::tie(time.year, time.month, time.day, time.hour, time.minute, time.second));
+    }
+  }
+  EXPECT_EQ(FormatIsoTime({2013, 5, 7, 9, 3, 6}), "2013-05-07 09:03:06");
+  EXPECT_EQ(FormatIsoTime({-1, 1, 2, 3, 4, 5}), "-0001-01-02 03:04:05");
+  // Texts of any other form are no time.
+  for (const char* text : {"Error to get file date", "", "2013.05.07 09:03", "2013.05.07 09:03:06 ",
+                           "2013.05.07 09.03.06", "2013-05-07 09:03:06", "13.05.07 09:03:06",
+                           "2013.5.07 09:03:06", "2013.05.07 09:03:0x", "+2013.05.07 09:03:06"}) {
+    EXPECT_FALSE(ParseFileTime(text, ":").has_value()) << text;
+  }
 }
 
 }  // namespace
