@@ -54,7 +54,13 @@ void Report(const char* what, double seconds) {
   std::printf("  %-34s %8.3f s\n", what, seconds);
 }
 
-// Everything that happens to a filled table: fit + pad, sorts, "Filter", "Show all".
+// Runs the event loop until the search or refill of `form` has ended.
+void WaitForRun(const TForm1& form) {
+  while (form.SearchRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Everything that happens to a filled table: fit + pad, sorts, "Filter", "Show all" (these run
+// beside the window: timed to their end).
 void TimeTable(TForm1& form) {
   const GridTextWidth width(form.StringGrid1->font());
   Report("fit + pad", Seconds([&] { FitAndAlignColumns(form.ResultGrid, std::cref(width)); }));
@@ -66,14 +72,22 @@ void TimeTable(TForm1& form) {
     }
   }
   form.CheckBox2->setChecked(true);
+  WaitForRun(form);
   form.CheckBox6->setChecked(true);
   form.ComboBox1->setCurrentIndex(0);
   form.ComboBox2->setCurrentIndex(1);
   form.FloatSpinEdit1->setValue(1);
-  Report("Filter (>= 1 Mb)", Seconds([&] { form.BitBtn17->click(); }));
+  Report("Filter (>= 1 Mb)", Seconds([&] {
+           form.BitBtn17->click();
+           WaitForRun(form);
+         }));
   std::printf("  %-34s %8d\n", "rows after Filter", form.ResultGrid.RowCount() - 1);
-  Report("Show all", Seconds([&] { form.BitBtn18->click(); }));
+  Report("Show all", Seconds([&] {
+           form.BitBtn18->click();
+           WaitForRun(form);
+         }));
   form.CheckBox2->setChecked(false);
+  WaitForRun(form);
 }
 
 // Distinct modification times, newest for rank 0: the rank of a row is its place in a
@@ -134,7 +148,7 @@ int Run(int argc, char** argv) {
   // "Start search" returns at once; the run ends by a queued call, with the table shown.
   const auto search = [&] {
     form.BitBtn1->click();
-    while (form.SearchRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WaitForRun(form);
   };
   Report("Start search (walk to table)", Seconds(search));
   QApplication::processEvents();

@@ -10,6 +10,7 @@
 
 #include "app/product_info.h"
 #include "results/column_sort.h"
+#include "results/file_facts.h"
 #include "results/string_grid.h"
 #include "search/folder_source.h"
 #include "search/path_list.h"
@@ -50,6 +51,8 @@ extern bool GridDoubleClicked;
 extern LocaleSeparators ProgramSeparators;
 // Makes the folder listing of a search; tests put a fake listing in place.
 extern std::function<std::unique_ptr<FolderSource>()> FolderSourceFactory;
+// Makes the file facts source of "Filter" and "Show all"; tests put a fake one in place.
+extern std::function<std::unique_ptr<FileFactsSource>()> FileFactsSourceFactory;
 // Ends the program at once (output flushed, no static destructors) when the window closes
 // while a walk does not stop; tests put a recorder in place.
 extern std::function<void()> EndProgramWhileWalking;
@@ -129,6 +132,12 @@ class TForm1 : public QWidget {
   static QString StartFolderFromArguments(const QStringList& arguments);
   // Sets the base folder named by the program's arguments; without one it stays as it is.
   void ApplyStartArguments(const QStringList& arguments);
+
+  // "Filter" (`showAll` false), "Show all" and a change of "Use filter": FillResultGrid beside
+  // the window, as a search runs (unit1_search_run.cpp): the facts are read and the rows made
+  // on a thread of their own, the controls that must wait disabled, Escape stops it (the table
+  // then holds the files read until then). Nothing while a run is under way.
+  void RefillResultGrid(bool showAll);
 
   // Enables or disables the size condition's list, value box and unit list together.
   void SetSizeControlsEnabled(bool enabled);
@@ -220,7 +229,7 @@ class TForm1 : public QWidget {
   // The table model that shows ResultGrid in StringGrid1.
   StringGridModel* ResultModel;
 
-  // True while "Start search" walks the folders.
+  // True while "Start search" walks the folders, or a refill of the table runs.
   bool SearchRunning() const;
 
  protected:
@@ -241,6 +250,12 @@ class TForm1 : public QWidget {
   // Ends the run and shows what it found; `walkEnded` false: the walk is left behind, and the
   // result counts as stopped.
   void EndSearch(bool walkEnded);
+  // Starts the thread of `job` and disables the inputs that must wait for its end; the
+  // caption `savedCaption` comes back at the end.
+  void StartRun(const std::shared_ptr<SearchJob>& job, const QString& savedCaption);
+  // Ends a refill: shows its rows, or (`ended` false: its thread is left behind) keeps the
+  // table and says it stopped.
+  void EndRefill(SearchJob& job, bool ended);
   // Leaves the run without showing anything: the window closes or goes.
   void AbandonSearch();
   // Leaves the run and closes the window (hidden since it was closed during the run), ending

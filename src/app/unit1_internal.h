@@ -35,6 +35,19 @@ int SearchWorkers();
 // FillResultGrid does once it has read them; the facts are dropped before the columns are fitted.
 void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts);
 
+// The filter of a fill: none with `showAll`, else the conditions the filter controls hold (a
+// value that is not a number is reported here, once).
+RowFilter FillFilter(bool showAll);
+
+// The count label: the found files, the rows shown, what the search missed (the unreadable
+// folders in the tooltip), and "stopped" when `stopped` (a refill stopped early).
+void ShowRowCount(bool stopped);
+
+// Shows the rows a refill made (of the files it read, those its filter let through) as
+// FillResultGrid would: swapped into the table, columns fitted, sizes aligned, the count shown
+// (with "stopped" when `stopped`).
+void ShowRefilledRows(ResultRowsBuilder& rows, bool stopped);
+
 // Adds rows a search made to the table while its walk goes on, measuring them into `widest`
 // with `width`; the columns widen to the widest text so far.
 void AppendSearchRows(const RowBatch& batch, ColumnWidest& widest, const PartialTextWidth& width);

@@ -70,16 +70,29 @@ FilterConditions ReadFilterConditions() {
 // The count of found files and rows in the label, with what the search missed (the folders it
 // could not read in the tooltip), and the fitted widths in the view.
 void ShowRowCountAndWidths() {
-  TForm1& form = *Form1;
-  const int written = form.ResultGrid.RowCount() - form.ResultGrid.FixedRows();
-  form.Label14->setText(
-      QString::fromStdString(CountLabelText(FoundFiles.size(), written, FoundFilesOutcome)));
-  form.Label14->setToolTip(QString::fromStdString(FoundFilesOutcome.UnreadableFolders()));
-  FitLabelToText(form.Label14);
-  form.ApplyColumnWidths();
+  ShowRowCount(false);
+  Form1->ApplyColumnWidths();
 }
 
 }  // namespace
+
+void ShowRowCount(bool stopped) {
+  TForm1& form = *Form1;
+  const int written = form.ResultGrid.RowCount() - form.ResultGrid.FixedRows();
+  SearchOutcome outcome = FoundFilesOutcome;
+  if (stopped) outcome.SetStopped();
+  form.Label14->setText(
+      QString::fromStdString(CountLabelText(FoundFiles.size(), written, outcome)));
+  form.Label14->setToolTip(QString::fromStdString(outcome.UnreadableFolders()));
+  FitLabelToText(form.Label14);
+}
+
+RowFilter FillFilter(bool showAll) {
+  if (showAll) return {};
+  return [conditions = ReadFilterConditions()](const RowFacts& facts) {
+    return PassesFilter(conditions, facts);
+  };
+}
 
 void FitLabelToText(QLabel* label) {
   label->resize(label->sizeHint().width(), label->height());
@@ -90,19 +103,14 @@ void RestoreDefaultCursor() {
 }
 
 void FillResultGrid(bool showAll) {
-  const std::unique_ptr<FileFactsSource> source = MakeFileFactsSource();
+  const std::unique_ptr<FileFactsSource> source = FileFactsSourceFactory();
   // The facts are read afresh on as many threads as the walk lists folders on.
   FillResultGridFrom(showAll, ReadAllFacts(FoundFiles, *source, SearchWorkers()));
 }
 
 void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts) {
   TForm1& form = *Form1;
-  RowFilter filter;
-  if (!showAll) {
-    filter = [conditions = ReadFilterConditions()](const RowFacts& facts) {
-      return PassesFilter(conditions, facts);
-    };
-  }
+  const RowFilter filter = FillFilter(showAll);
   const GridTextWidth width(form.StringGrid1->font());
   form.ChangeResultRows([&] {
     FillRows(
@@ -138,6 +146,14 @@ void ShowSearchRows(const ColumnWidest& widest) {
     form.SetCurrentCell(form.ResultModel->index(0, 0), true);
   }
   ShowRowCountAndWidths();
+}
+
+void ShowRefilledRows(ResultRowsBuilder& rows, bool stopped) {
+  TForm1& form = *Form1;
+  const GridTextWidth width(form.StringGrid1->font());
+  form.ChangeResultRows([&] { rows.MoveFittedRowsInto(form.ResultGrid, std::cref(width)); });
+  ShowRowCount(stopped);
+  form.ApplyColumnWidths();
 }
 
 void ResetColumnTitles() {
@@ -199,10 +215,10 @@ void TForm1::SetSizeControlsEnabled(bool enabled) {
 }
 
 void TForm1::BitBtn17Click() {
-  FillResultGrid(false);
+  RefillResultGrid(false);
 }
 void TForm1::BitBtn18Click() {
-  FillResultGrid(true);
+  RefillResultGrid(true);
 }
 
 void TForm1::StringGrid1HeaderClick(bool isColumn, int index) {

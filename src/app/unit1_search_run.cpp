@@ -49,16 +49,18 @@
 namespace quarn {
 
 std::function<std::unique_ptr<FolderSource>()> FolderSourceFactory = MakeFolderSource;
+std::function<std::unique_ptr<FileFactsSource>()> FileFactsSourceFactory = MakeFileFactsSource;
 
 std::function<void()> EndProgramWhileWalking = [] {
   std::fflush(nullptr);
   std::_Exit(0);
 };
 
-// Everything the walk thread touches: its own sources and inputs, the stop, the running count,
-// and what it found. Shared, so that a walk left behind by a closed window stays valid. The
-// rows' texts are made on the walk's thread as the files come and handed to the window in
-// batches (`pending`), which it adds to the table a few times a second.
+// Everything the run's thread touches: its own sources and inputs, the stop, the running
+// count, and what it found or made. Shared, so that a walk left behind by a closed window
+// stays valid. A search's rows' texts are made on the walk's thread as the files come and
+// handed to the window in batches (`pending`), which it adds to the table a few times a
+// second; a refill ("Filter", "Show all") makes its rows whole, for the window to swap in.
 struct SearchJob {
   std::unique_ptr<FolderSource> folders;
   std::string baseFolder;
@@ -70,54 +72,78 @@ struct SearchJob {
   std::atomic<bool> done{false};
   LocaleSeparators separators;  // the rows' texts are made with these
   std::exception_ptr error;
-  bool outOfMemory = false;  // the walk ran out of memory: what it found is kept
+  bool outOfMemory = false;  // the work ran out of memory: what it found or made is kept
   // What was found, guarded by `foundMutex`: the paths, the rows not yet taken by the window,
   // what the walk missed.
   std::mutex foundMutex;
   PathList paths;
   RowBatch pending;
   SearchOutcome outcome;
+  // A refill's FoundFiles (lent by the window for the run), filter, rows, and whether it
+  // stopped before it read every file's facts.
+  std::shared_ptr<PathList> refilled;
+  RowFilter filter;
+  std::unique_ptr<ResultRowsBuilder> rows;
+  bool refillStopped = false;
   // The window that hears of the end; cleared (under the mutex) when it leaves the run.
   std::mutex windowMutex;
   TForm1* window = nullptr;
 
+  // Runs the job's work (Walk or Refill), keeping an error it throws for the window.
   void Run() {
     try {
-      const Separators texts = separators.View();
-      int rowNumber = 0;
-      const WalkRequest request{.baseFolder = baseFolder,
-                                .masks = masks,
-                                .recurse = recurse,
-                                .workers = workers,
-                                .readFacts = true,
-                                .stop = stop.get_token(),
-                                .onError =
-                                    [this](const WalkError& missed) {
-                                      std::lock_guard lock(foundMutex);
-                                      outcome.Add(missed);
-                                    },
-                                .onSkippedRoute =
-                                    [this](std::string_view) {
-                                      std::lock_guard lock(foundMutex);
-                                      outcome.AddSkippedRoute();
-                                    }};
-      SearchFolder(*folders, request, [&](const FoundFile& file, const FileFacts& facts) {
-        const std::string_view folder = FolderOf(file);
-        const auto cells = MakeRowCells(++rowNumber, folder, file.name,
-                                        MakeRowFacts(file.name, facts, texts), texts);
-        std::lock_guard lock(foundMutex);
-        paths.Add(folder, file.name);
-        pending.Add(cells);
-        found.store(static_cast<std::size_t>(rowNumber), std::memory_order_relaxed);
-      });
-      std::lock_guard lock(foundMutex);
-      if (stop.stop_requested()) outcome.SetStopped();
+      refilled ? Refill() : Walk();
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     } catch (...) {
       error = std::current_exception();
     }
     done.store(true, std::memory_order_release);
+  }
+
+  void Walk() {
+    const Separators texts = separators.View();
+    int rowNumber = 0;
+    const WalkRequest request{.baseFolder = baseFolder,
+                              .masks = masks,
+                              .recurse = recurse,
+                              .workers = workers,
+                              .readFacts = true,
+                              .stop = stop.get_token(),
+                              .onError =
+                                  [this](const WalkError& missed) {
+                                    std::lock_guard lock(foundMutex);
+                                    outcome.Add(missed);
+                                  },
+                              .onSkippedRoute =
+                                  [this](std::string_view) {
+                                    std::lock_guard lock(foundMutex);
+                                    outcome.AddSkippedRoute();
+                                  }};
+    SearchFolder(*folders, request, [&](const FoundFile& file, const FileFacts& facts) {
+      const std::string_view folder = FolderOf(file);
+      const auto cells = MakeRowCells(++rowNumber, folder, file.name,
+                                      MakeRowFacts(file.name, facts, texts), texts);
+      std::lock_guard lock(foundMutex);
+      paths.Add(folder, file.name);
+      pending.Add(cells);
+      found.store(static_cast<std::size_t>(rowNumber), std::memory_order_relaxed);
+    });
+    std::lock_guard lock(foundMutex);
+    if (stop.stop_requested()) outcome.SetStopped();
+  }
+
+  // Reads every found file's facts afresh and makes the rows of those the filter lets through.
+  void Refill() {
+    const std::unique_ptr<FileFactsSource> source = FileFactsSourceFactory();
+    const std::vector<FileFacts> facts =
+        ReadAllFacts(*refilled, *source, workers, stop.get_token());
+    refillStopped = facts.size() < refilled->size();
+    rows->Reserve(facts.size());
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+      rows->Add(refilled->Folder(i), refilled->Name(i), facts[i]);
+    }
+    if (filter) rows->ShrinkToFit();
   }
 };
 
@@ -134,6 +160,17 @@ constexpr int kCountMilliseconds = 150;
 // stop by then waits in a system call (a folder that never answers) and is left behind.
 constexpr int kStopWaitMilliseconds = 300;
 constexpr int kCloseWaitMilliseconds = 500;
+
+// Shows an error a run's work threw in the standard error box.
+void ReportRunError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& thrown) {
+    ReportUnhandledError(QString::fromStdString(thrown.what()));
+  } catch (...) {
+    ReportUnhandledError(QStringLiteral("Unknown error"));
+  }
+}
 
 }  // namespace
 
@@ -297,7 +334,41 @@ void TForm1::BitBtn1Click() {
   job->workers = SearchWorkers();
   job->separators = ProgramSeparators;
   job->window = this;
+  StartRun(job, savedCaption);
+  // Until the first file is counted the label reads 0, not the previous result's count.
+  Label14->setText(QString::fromStdString(RunningCountLabelText(0)));
+  Label14->setToolTip(QString());
+  FitLabelToText(Label14);
+  SearchRun* const run = searchRun_.get();
+  connect(&run->countTimer, &QTimer::timeout, this, [this, run, shown = std::size_t{0}]() mutable {
+    run->ShowNewRows();
+    const std::size_t found = run->job->found.load(std::memory_order_relaxed);
+    if (found == shown) return;
+    shown = found;
+    Label14->setText(QString::fromStdString(RunningCountLabelText(found)));
+    FitLabelToText(Label14);
+  });
+  run->countTimer.start(kCountMilliseconds);
+}
 
+void TForm1::RefillResultGrid(bool showAll) {
+  if (searchRun_) return;  // one run at a time
+  auto job = std::make_shared<SearchJob>();
+  // The filter's conditions are read here (a value that is not a number is reported here).
+  job->filter = FillFilter(showAll);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // FoundFiles is lent to the run: a run left behind keeps reading its own copy.
+  job->refilled = std::make_shared<PathList>(std::move(FoundFiles));
+  FoundFiles = PathList();
+  job->workers = SearchWorkers();
+  job->separators = ProgramSeparators;
+  job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), job->filter,
+                                                  GridTextWidth(StringGrid1->font()).TableWidth());
+  job->window = this;
+  StartRun(job, windowTitle());
+}
+
+void TForm1::StartRun(const std::shared_ptr<SearchJob>& job, const QString& savedCaption) {
   auto run = std::make_shared<SearchRun>();
   run->job = job;
   run->savedCaption = savedCaption;
@@ -306,22 +377,8 @@ void TForm1::BitBtn1Click() {
   run->DisableInputs(*this);
   run->escape = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), this);
   connect(run->escape.get(), &QShortcut::activated, this, &TForm1::StopSearch);
-  connect(&run->countTimer, &QTimer::timeout, this,
-          [this, run = run.get(), shown = std::size_t{0}]() mutable {
-            run->ShowNewRows();
-            const std::size_t found = run->job->found.load(std::memory_order_relaxed);
-            if (found == shown) return;
-            shown = found;
-            Label14->setText(QString::fromStdString(RunningCountLabelText(found)));
-            FitLabelToText(Label14);
-          });
-  // Until the first file is counted the label reads 0, not the previous result's count.
-  Label14->setText(QString::fromStdString(RunningCountLabelText(0)));
-  Label14->setToolTip(QString());
-  FitLabelToText(Label14);
-  run->countTimer.start(kCountMilliseconds);
   searchRun_ = run;
-  const auto walkAndTell = [job] {
+  const auto runAndTell = [job] {
     job->Run();
     std::lock_guard lock(job->windowMutex);
     // The call carries nothing made on this thread: the window takes the result through
@@ -330,10 +387,10 @@ void TForm1::BitBtn1Click() {
     if (job->window) QMetaObject::invokeMethod(job->window, "FinishSearch", Qt::QueuedConnection);
   };
   try {
-    run->walk = std::thread(walkAndTell);
+    run->walk = std::thread(runAndTell);
   } catch (const std::system_error&) {
-    // No thread can be made: the search runs here, and the window waits for it.
-    walkAndTell();
+    // No thread can be made: the run's work is done here, and the window waits for it.
+    runAndTell();
   }
 }
 
@@ -354,6 +411,10 @@ void TForm1::EndSearch(bool walkEnded) {
   LeaveWalk(*run);
   run->RestoreInputs();
   SearchJob* const job = run->job.get();
+  if (job->refilled) {
+    EndRefill(*job, walkEnded);
+    return;
+  }
   const QString savedCaption = run->savedCaption;
   if (walkEnded && job->error) {
     // The table was emptied for the search: FoundFiles goes too, so that the two agree and
@@ -363,13 +424,7 @@ void TForm1::EndSearch(bool walkEnded) {
     FillResultGrid(true);
     setWindowTitle(savedCaption);
     RestoreDefaultCursor();
-    try {
-      std::rethrow_exception(job->error);
-    } catch (const std::exception& error) {
-      ReportUnhandledError(QString::fromStdString(error.what()));
-    } catch (...) {
-      ReportUnhandledError(QStringLiteral("Unknown error"));
-    }
+    ReportRunError(job->error);
     return;
   }
   run->TakeResult();
@@ -386,6 +441,27 @@ void TForm1::EndSearch(bool walkEnded) {
   if (job->outOfMemory) {
     Messages().ShowMessage(QStringLiteral(
         "Out of memory: the search was cut short. The table shows the files found before."));
+  }
+}
+
+void TForm1::EndRefill(SearchJob& job, bool ended) {
+  RestoreDefaultCursor();
+  if (!ended) {
+    // The thread reading the facts waits in a system call and keeps its copy of the list;
+    // the table stays as it was.
+    FoundFiles = *job.refilled;
+    ShowRowCount(true);
+    return;
+  }
+  FoundFiles = std::move(*job.refilled);
+  if (job.error) {
+    ReportRunError(job.error);
+    return;
+  }
+  ShowRefilledRows(*job.rows, job.refillStopped);
+  if (job.outOfMemory) {
+    Messages().ShowMessage(
+        QStringLiteral("Out of memory: the table was cut short. It shows the files read before."));
   }
 }
 

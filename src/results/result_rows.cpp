@@ -95,7 +95,7 @@ int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsO
 }
 
 std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource& source,
-                                    int threads) {
+                                    int threads, std::stop_token stop) {
   std::vector<FileFacts> facts(foundFiles.size());
   const std::size_t count = foundFiles.size();
   const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1,
@@ -105,7 +105,8 @@ std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource&
   constexpr std::size_t kSlice = 256;
   std::atomic<std::size_t> nextSlice{0};
   auto work = [&] {
-    for (std::size_t start; (start = nextSlice.fetch_add(kSlice)) < count;) {
+    for (std::size_t start;
+         !stop.stop_requested() && (start = nextSlice.fetch_add(kSlice)) < count;) {
       const std::size_t end = std::min(start + kSlice, count);
       for (std::size_t first = start, last; first < end; first = last) {
         for (last = first + 1; last < end && foundFiles.SameRun(first, last); ++last) {
@@ -121,6 +122,9 @@ std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource&
     // The files are read by the threads that could be made.
   }
   work();
+  for (std::jthread& helper : helpers) helper.join();
+  // Every slice begun was read to its end: the files before the next slice.
+  facts.resize(std::min(nextSlice.load(), count));
   return facts;
 }
 

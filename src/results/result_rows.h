@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,9 +115,10 @@ int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsO
 
 // Reads the facts of every found file afresh, on up to `threads` threads, a run of files of one
 // folder at a time (FileFactsSource::ReadFolderRun); `source` must allow calls from several
-// threads at once.
+// threads at once. Once `stop` is requested no further slice of files is begun, and the facts
+// returned are those of the files read until then, from the first on.
 std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource& source,
-                                    int threads);
+                                    int threads, std::stop_token stop = {});
 
 // Runs `request` (SearchFolder, facts read at each file's open folder) and adds each
 // found file's row to `rows` and (when `paths` is set) its path to `paths` as the walk reaches

@@ -242,6 +242,7 @@ TEST_F(HostileInputTest, MegabytePastesInTheBoxesGiveAResultOrOneError) {
   Search(form, tree);
   ASSERT_EQ(FoundFiles.size(), 3u);
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.CheckBox6->setChecked(true);
   for (const QString& value :
        {QString(kMegabyte, QLatin1Char('9')), QString(kMegabyte, QLatin1Char('z')),
@@ -249,9 +250,11 @@ TEST_F(HostileInputTest, MegabytePastesInTheBoxesGiveAResultOrOneError) {
     boxes_.messages.clear();
     form.FloatSpinEdit1->SetText(value);
     form.BitBtn17->click();
+    WaitForSearch(form);
     EXPECT_EQ(boxes_.messages.size(), 1u);
     EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(3, 3));
     form.BitBtn18->click();
+    WaitForSearch(form);
     EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(3, 3));
   }
 }
@@ -279,6 +282,7 @@ TEST_F(HostileInputTest, LongTextsInFocusedBoxesAreNotRepaintedWhileIdle) {
   hints->setCursorFlashTime(60);  // a repaint every 30 ms while the cursor blinks
   const QString shortText = QStringLiteral("*.jpg;*.png");
   form.CheckBox2->setChecked(true);  // with the size filter on, enables the value box
+  WaitForSearch(form);
   form.CheckBox6->setChecked(true);
   QLineEdit* const directoryEdit = form.findChild<QLineEdit*>(QStringLiteral("DirectoryEdit1Text"));
   QLineEdit* const valueEdit = form.FloatSpinEdit1->findChild<QLineEdit*>();
@@ -323,6 +327,7 @@ TEST_F(HostileInputTest, EveryInvalidValueTextGivesOneMessagePerFilterPress) {
   TForm1& form = Open();
   Search(form, QString::fromStdString((root_ / "tree").string()));
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.CheckBox6->setChecked(true);
   const QString kTexts[] = {
       QString(),
@@ -359,6 +364,7 @@ TEST_F(HostileInputTest, EveryInvalidValueTextGivesOneMessagePerFilterPress) {
     for (int press = 0; press < 2; ++press) {
       boxes_.messages.clear();
       form.BitBtn17->click();
+      WaitForSearch(form);
       EXPECT_EQ(boxes_.messages.size(), 1u) << "press " << press;
       // Every file is judged by the attribute conditions alone: both stay.
       EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2, 2));
@@ -509,19 +515,23 @@ TEST_F(HostileInputTest, ACellCutOnlyByThePaintingCapShowsItsTooltip) {
 TEST_F(HostileInputTest, FilterAndShowAllOnAMillionRows) {
   TForm1& form = Open();
   form.CheckBox2->setChecked(true);  // fills the table from the empty result
+  WaitForSearch(form);
   constexpr std::size_t kRows = 1000000;
   std::vector<FileFacts> facts;
   MakeSyntheticResult((root_ / "made-up").string(), kRows, facts);
   facts = {};
   form.BitBtn17->click();  // no condition: every row
+  WaitForSearch(form);
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(kRows, kRows));
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), static_cast<int>(kRows));
   EXPECT_EQ(Cell(kColModified, 1), QStringLiteral("Error to get file date"));
   form.CheckBox5->setChecked(true);  // system files only: none can be read
   form.BitBtn17->click();
+  WaitForSearch(form);
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(kRows, 0));
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
   form.BitBtn18->click();
+  WaitForSearch(form);
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(kRows, kRows));
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), static_cast<int>(kRows));
   EXPECT_EQ(Cell(kColNumber, static_cast<int>(kRows)), QString::number(kRows));

@@ -393,6 +393,7 @@ TEST_F(ResultActionsTest, SavedCsvReadsBackAsDataThatSpreadsheetsTakeAsIs) {
   fs::remove(tree_ / "folder now.txt");
   fs::create_directory(tree_ / "folder now.txt");
   form.BitBtn18Click();
+  WaitForSearch(form);
   form.StringGrid1HeaderClick(true, 3);  // titles with an arrow: "Size, b ▼"
   ASSERT_EQ(Cell(3, 0), QString::fromUtf8("Size, b \u25BC"));
 

@@ -381,6 +381,7 @@ TEST_F(ResultTableTest, FileReplacedByAFolderShowsZeroBytesAndTheDateError) {
   ASSERT_EQ(chmod((root_ / "tree/was a file.txt").c_str(), 0555), 0);
   for (QPushButton* button : {form.BitBtn18, form.BitBtn17}) {
     form.CheckBox2->setChecked(true);  // "Use filter": both buttons enabled, no condition set
+    WaitForSearch(form);
     button->click();
     int row = 1;
     while (row <= form.StringGrid1->model()->rowCount() && Cell(1, row) != "was a file.txt") ++row;
@@ -430,6 +431,7 @@ class FilterTest : public ResultTableTest {
     TForm1& form = OpenWide();
     Search(form, tree_);
     form.CheckBox2->setChecked(true);
+    WaitForSearch(form);
     form.CheckBox6->setChecked(true);
     return form;
   }
@@ -444,6 +446,7 @@ TEST_F(FilterTest, ValueThatIsNoNumberIsReportedOnceAndShowsEveryFile) {
     boxes_.messages.clear();
     form.FloatSpinEdit1->SetText(QString::fromUtf8(text));
     form.BitBtn17->click();
+    WaitForSearch(form);
     EXPECT_EQ(boxes_.messages,
               std::vector<QString>{QStringLiteral("EConvertError. \"%1\" is an invalid float")
                                        .arg(QString::fromUtf8(text))});
@@ -457,8 +460,10 @@ TEST_F(FilterTest, InvalidValueWithNothingFoundShowsNoMessage) {
   TForm1& form = OpenWithSizeFilter();
   Search(form, (root_ / "missing").string());
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.FloatSpinEdit1->SetText(QStringLiteral("abc"));
   form.BitBtn17->click();
+  WaitForSearch(form);
   EXPECT_TRUE(boxes_.messages.empty());
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(0, 0) + ", folder not found");
 }
@@ -473,6 +478,7 @@ TEST_F(FilterTest, AtLeastOneMbKeepsOnlyFullMegabytesAndShowAllBringsEveryFileBa
   form.ComboBox2->setCurrentIndex(1);  // Mb
   form.FloatSpinEdit1->SetText(QStringLiteral("1"));
   form.BitBtn17->click();
+  WaitForSearch(form);
   EXPECT_TRUE(boxes_.messages.empty());
   EXPECT_EQ(Column(1), std::vector<QString>{"one.bin"});
   EXPECT_EQ(Column(0), Numbers(1));
@@ -480,6 +486,7 @@ TEST_F(FilterTest, AtLeastOneMbKeepsOnlyFullMegabytesAndShowAllBringsEveryFileBa
   EXPECT_EQ(Titles(), titles);
 
   form.BitBtn18->click();
+  WaitForSearch(form);
   EXPECT_EQ(form.Label14->text(), QStringLiteral("3            in grid: 3"));
   std::vector<QString> walkOrder;
   for (const std::string& path : FoundFiles.Paths()) {
@@ -495,6 +502,7 @@ TEST_F(FilterTest, AtLeastOneMbKeepsOnlyFullMegabytesAndShowAllBringsEveryFileBa
   form.ComboBox1->setCurrentIndex(1);
   form.ComboBox2->setCurrentIndex(0);
   form.BitBtn17->click();
+  WaitForSearch(form);
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), 0);
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(3, 0));
 }
@@ -511,6 +519,7 @@ void PasteInto(FloatSpinEdit* box, const QString& text) {
 TEST_F(ResultTableTest, ValueBoxKeepsPastedTextAndTakesOnlyNumberKeys) {
   TForm1& form = Open();
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.CheckBox6->setChecked(true);
   FloatSpinEdit* box = form.FloatSpinEdit1;
   ASSERT_TRUE(box->isEnabled());
@@ -545,6 +554,7 @@ TEST_F(ResultTableTest, ValueBoxTypesTheCommaSeparatorOfTheLocale) {
   ProgramSeparators.decimal = ",";
   TForm1& form = Open();
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.CheckBox6->setChecked(true);
   FloatSpinEdit* box = form.FloatSpinEdit1;
   EXPECT_EQ(box->Text(), "1,00");
@@ -561,7 +571,9 @@ TEST_F(ResultTableTest, ValueBoxTypesTheCommaSeparatorOfTheLocale) {
   MakeFile("tree/a.txt");
   Search(form, (root_ / "tree").string());
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.BitBtn17->click();
+  WaitForSearch(form);
   EXPECT_EQ(boxes_.messages,
             std::vector<QString>{QStringLiteral("EConvertError. \"1.5\" is an invalid float")});
 }
@@ -686,8 +698,10 @@ TEST_F(SortedTableTest, MaskErrorAfterAFilteredSearchKeepsTheRefilledResultAndTh
   Search(form, tree_, "*.txt");
   ClickTitle(form, 1);  // "File ▼"
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.CheckBox3->setChecked(true);  // "Hidden": none of the files passes
   form.BitBtn17->click();
+  WaitForSearch(form);
   ASSERT_EQ(form.StringGrid1->model()->rowCount(), 0);
   const std::vector<QString> titles = Titles();
   ASSERT_EQ(titles[1], QString::fromUtf8("File \u25BC"));
@@ -710,7 +724,9 @@ TEST_F(SortedTableTest, SizeColumnsAreRightAlignedInFittedColumnsThatReachTheVie
   TForm1& form = OpenWide();
   Search(form, tree_);
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.BitBtn18->click();  // a fill with the titles known: those of the search's end
+  WaitForSearch(form);
   const QFontMetrics metrics(form.StringGrid1->font());
   const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
   for (int col = 0; col < 8; ++col) {

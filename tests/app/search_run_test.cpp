@@ -97,6 +97,7 @@ TEST_F(SearchRunTest, SearchWithUseFilterCheckedEndsWithTheFilterOff) {
   TForm1& form = Open();
   Search(form, tree_.string(), "*.txt");
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.CheckBox6->setChecked(true);
   EXPECT_TRUE(form.ComboBox1->isEnabled());
   EXPECT_TRUE(form.BitBtn17->isEnabled());
@@ -116,6 +117,7 @@ TEST_F(SearchRunTest, SearchWithUseFilterCheckedEndsWithTheFilterOff) {
 
   // Checking the box again brings the size controls back, as "Size" is still checked.
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   EXPECT_TRUE(form.FloatSpinEdit1->isEnabled());
   EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(3, 3));
 }
@@ -126,6 +128,7 @@ TEST_F(SearchRunTest, MaskErrorComesAfterTheTableIsEmptiedAndTheFilterSwitchedOf
   const std::vector<std::string> before = FoundFiles.Paths();
   ASSERT_EQ(before.size(), 2u);
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   ASSERT_TRUE(form.BitBtn17->isEnabled());
 
   // The error box opens over an empty table with the filter already off.
@@ -152,7 +155,9 @@ TEST_F(SearchRunTest, MaskErrorComesAfterTheTableIsEmptiedAndTheFilterSwitchedOf
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // "Show all" brings the kept list back.
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.BitBtn18->click();
+  WaitForSearch(form);
   EXPECT_EQ(form.StringGrid1->model()->rowCount(), 2);
 }
 

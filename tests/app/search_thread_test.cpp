@@ -241,6 +241,7 @@ TEST_F(SearchThreadTest, AFilteredRunKeepsTheTableEmptyWhileTheWalkRuns) {
       form, [] { return true; }, [] {});
   ASSERT_EQ(form.StringGrid1->model()->rowCount(), 40);
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   ASSERT_EQ(form.StringGrid1->model()->rowCount(), 40);
 
   tree_->held = true;
@@ -297,7 +298,9 @@ TEST_F(SearchThreadTest, TheLabelSaysWhichFoldersCouldNotBeRead) {
   EXPECT_EQ(named[20], "... and 5 more");
   // A refill of that list ("Show all") still tells it.
   form.CheckBox2->setChecked(true);
+  WaitForSearch(form);
   form.BitBtn18->click();
+  WaitForSearch(form);
   EXPECT_EQ(form.Label14->text(), "1            in grid: 1, 25 folders not readable");
 
   form.DirectoryEdit1->SetText(QStringLiteral("DENIED"));
@@ -477,6 +480,91 @@ TEST_F(SearchThreadTest, ControlsThatMustWaitAreDisabledDuringTheRun) {
     EXPECT_EQ(control->isEnabled(), before[control]) << control->objectName().toStdString();
   }
   EXPECT_EQ(form.focusWidget(), form.Edit1);
+}
+
+// Facts read by path for "Filter" and "Show all": every file found, its size its place in the
+// list; the read of file 100 waits while `held` is set (at most ten seconds).
+struct HeldFactsSource : FileFactsSource {
+  std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(true);
+  std::shared_ptr<std::atomic<bool>> waiting = std::make_shared<std::atomic<bool>>(false);
+  FileFacts Read(std::string_view path) override {
+    const int index = std::stoi(std::string(path.substr(path.find('f') + 1)));
+    if (index == 100) {
+      *waiting = true;
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (*held && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    FileFacts facts;
+    facts.found = true;
+    facts.size = index;
+    return facts;
+  }
+};
+
+// "Show all" reads the facts beside the window: the wait cursor, the window painting, input
+// dropped (not queued), and Escape stops it with the files read until then in the table.
+TEST_F(SearchThreadTest, ShowAllRunsBesideTheWindowDropsInputAndStopsOnEscape) {
+  HeldFactsSource facts;
+  FileFactsSourceFactory = [&facts] {
+    auto source = std::make_unique<HeldFactsSource>();
+    source->held = facts.held;
+    source->waiting = facts.waiting;
+    return source;
+  };
+  TForm1& form = Open();
+  FoundFiles.clear();
+  for (int i = 0; i < 2000; ++i) FoundFiles.Add("F/", "f" + std::to_string(i));
+  bool ran = false;
+  bool waitCursor = false;
+  int paints = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+    if (ran || !*facts.waiting) return;
+    ran = true;
+    poll.stop();
+    waitCursor = QApplication::overrideCursor() != nullptr && form.SearchRunning();
+    struct PaintCounter : QObject {
+      int* paints;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++*paints;
+        return false;
+      }
+    } filter;
+    filter.paints = &paints;
+    form.Label14->installEventFilter(&filter);
+    form.Label14->repaint();
+    form.Label14->removeEventFilter(&filter);
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QTest::keyClicks(form.Edit1, "typed");
+    QTest::keyClick(form.StringGrid1, Qt::Key_Escape);
+    *facts.held = false;
+  });
+  poll.start(5);
+  form.CheckBox2->setChecked(true);  // "Use filter" refills the table with every file
+  WaitForSearch(form);
+  FileFactsSourceFactory = MakeFileFactsSource;
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(waitCursor);
+  EXPECT_GT(paints, 0);
+  // Anything queued would run now.
+  QCoreApplication::sendPostedEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(tree_->walks.load(), 0);
+  EXPECT_EQ(form.Edit1->text(), "");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // The first slice of files was read when Escape came: those rows, and the label says so.
+  EXPECT_EQ(FoundFiles.size(), 2000u);
+  ASSERT_EQ(form.StringGrid1->model()->rowCount(), 256);
+  EXPECT_EQ(Cell(1, 256), QStringLiteral("f255"));
+  EXPECT_EQ(Cell(3, 256).trimmed(), QStringLiteral("255"));
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2000, 256) + ", stopped");
+  // "Show all" again reads them all.
+  form.BitBtn18->click();
+  WaitForSearch(form);
+  EXPECT_EQ(form.StringGrid1->model()->rowCount(), 2000);
+  EXPECT_EQ(form.Label14->text().toStdString(), CountLabelText(2000, 2000));
 }
 
 // A window search on a real tree (`make tsan` runs the SearchThread tests).
