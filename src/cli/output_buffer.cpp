@@ -52,6 +52,12 @@ void OutputBuffer::EndRecord(char terminator) {
 void OutputBuffer::Flush() {
   WriteAll(stream_, std::string_view(buffer_.data(), used_));
   used_ = 0;
+  lastWrite_ = std::chrono::steady_clock::now();
+}
+
+void OutputBuffer::FlushAfterPause(std::chrono::steady_clock::duration pause) {
+  const auto writing = Writing();
+  if (used_ > 0 && std::chrono::steady_clock::now() - lastWrite_ >= pause) Flush();
 }
 
 }  // namespace quarn

@@ -86,6 +86,7 @@ RowFilter OptionsFilter(const Request& request) {
 // Prints one row: the texts `cell` gives for its columns, tab-separated, then the terminator.
 template <typename CellText>
 void PrintRow(OutputBuffer& out, char terminator, const CellText& cell) {
+  const auto writing = out.Writing();
   for (int column = 0; column < kResultColumnCount; ++column) {
     if (column > 0) out.Append('\t');
     out.Append(cell(column));
@@ -114,6 +115,7 @@ void PrintPaths(ListingAndErrors& source, const Request& request, const MaskList
         !WithAcceptedRowFacts(found.name, facts, separators, filter, [](const RowFacts&) {})) {
       return;
     }
+    const auto writing = out.Writing();
     out.Append(found.path);
     out.EndRecord(request.terminator);
   });
@@ -161,6 +163,7 @@ void PrintSorted(ListingAndErrors& source, const Request& request, const MaskLis
       PrintRow(out, request.terminator,
                [&](int column) { return ExportedCellText(grid, column, row); });
     } else {
+      const auto writing = out.Writing();
       out.Append(grid.Cell(kColFolder, row));
       out.Append(grid.Cell(kColFile, row));
       out.EndRecord(request.terminator);
@@ -217,6 +220,7 @@ int Run(const std::vector<std::string_view>& arguments) {
   source.baseFolder = request.baseFolder;
   source.baseHint = MaskLikeBaseHint(request);
   OutputBuffer out(StandardStream::kOutput);
+  const OutputFlusher flusher(out);
   try {
     if (request.sortColumn != 0) {
       PrintSorted(source, request, masks, separators, out);
@@ -226,10 +230,14 @@ int Run(const std::vector<std::string_view>& arguments) {
       PrintPaths(source, request, masks, separators, out);
     }
   } catch (const std::bad_alloc&) {
+    const auto writing = out.Writing();
     out.Flush();  // what was found
     throw;
   }
-  out.Flush();
+  {
+    const auto writing = out.Writing();
+    out.Flush();
+  }
   source.ReportSkippedRoutes();
   return source.walkFailed ? kExitWalkError : kExitOk;
 }
