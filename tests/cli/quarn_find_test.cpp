@@ -290,6 +290,46 @@ TEST_F(QuarnFindTest, DoubleDashAllowsBaseBeginningWithDash) {
   EXPECT_EQ(RunFind({"-dash", "*.jpg"}, root_.string()).exitCode, 2);
 }
 
+// Each standard tree of links, loops, hostile names and permissions gives its known files (as
+// a set: a folder's files come in listing order) and status.
+TEST(QuarnFindTreesTest, StandardTreesGiveTheirKnownFilesAndStatus) {
+  const bool root = geteuid() == 0;  // folder permissions do not stop root
+  struct Case {
+    StandardTree tree;
+    std::vector<std::string> files;  // relative to the tree's folder
+    int exitCode;
+  };
+  const Case cases[] = {
+      {StandardTree::kLinks,
+       {"alias.txt", "dangling.txt", "dir-link/in.txt", "dir/in.txt", "real.txt", "self.txt"},
+       0},
+      // Links back to a folder on the current path are not followed.
+      {StandardTree::kLoops, {"a.txt", "sub/b.txt"}, 0},
+      {StandardTree::kHostileNames,
+       {" blank folder /in.txt", "*.txt", "-dash.txt", ".dot.txt", "back\\slash.txt",
+        "caf\xc3\xa9 \xff.txt", "line\nbreak.txt", "tab\there.txt", "two  blanks.txt"},
+       0},
+      {StandardTree::kPermissions,
+       root ? std::vector<std::string>{"closed/in.txt", "no-list/in.txt", "open/x.txt",
+                                       "read-only.txt"}
+            : std::vector<std::string>{"open/x.txt", "read-only.txt"},
+       root ? 0 : 1},
+  };
+  for (const Case& c : cases) {
+    const TempFolder temp;
+    const std::string base = MakeStandardTree(temp, c.tree);
+    const ChildResult result = RunFind({"-0", base});
+    SCOPED_TRACE(testing::PrintToString(c.files) + "\n" + result.err);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    std::vector<std::string> found;
+    for (const std::string& path : SplitAt(result.out, '\0')) {
+      found.push_back(path.substr(base.size() + 1));
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.files);
+  }
+}
+
 TEST_F(QuarnFindTest, NamesArePrintedAsBytes) {
   const std::string odd = "caf\xc3\xa9 \xff\x01.jpg";  // UTF-8, an invalid byte, a control
   WriteFile(base_ / "S1" / "Deep" / odd);
