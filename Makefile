@@ -61,7 +61,8 @@ fuzz: deps-fuzz
 # away, leaving its walk threads unjoined by design.
 tsan: deps-test
 	cmake -S . -B $(TSAN_BUILD) -DQUARN_TSAN=ON
-	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target search_tests results_tests shell_tests \
+	  cli_tests app_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_thread_leaks=0 \
 	  suppressions=$(CURDIR)/tests/tsan.supp" \
 	  ctest --test-dir $(TSAN_BUILD) -L tsan --output-on-failure -j $(JOBS)

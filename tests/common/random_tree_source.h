@@ -135,13 +135,14 @@ class TreeSource : public FolderSource {
 
   FolderError List(FolderHandle handle,
                    const std::function<void(const FolderEntry&)>& visit) override {
-    const Folder& folder = folders_[Get(handle)];
+    const int index = Get(handle);
+    const Folder& folder = folders_[index];
     {
       std::lock_guard lock(mutex_);
       listers_.insert(std::this_thread::get_id());
       if (++listings_ == throwAtListing_) throw std::runtime_error("listing");
     }
-    if (open_.at(handle) == noMemoryFor_) throw std::bad_alloc();
+    if (index == noMemoryFor_) throw std::bad_alloc();
     // Waited out rather than slept: on Windows a sleep shorter than the timer's tick may end at
     // once, and the walk would be over before any stop.
     const auto until = std::chrono::steady_clock::now() + listDelay_;
