@@ -61,6 +61,46 @@ TEST(QtMessageBoxesTest, LongMessageIsWrappedWholeInsideTheScreen) {
   }
 }
 
+TEST(QtMessageBoxesTest, AHugeMessageIsCutWithAnEllipsisAndEveryBoxFitsTheScreen) {
+  SetMessageBoxes(nullptr);
+  const QString broken = QStringLiteral("[") + QString(64000, QLatin1Char('a'));
+  const QString manyLines = QStringLiteral("x\n").repeated(5000);
+  const struct {
+    QString text;
+    bool standardError;
+  } kCases[] = {{QStringLiteral("The char set in mask \"%1\" is not valid!").arg(broken), true},
+                {QStringLiteral("Value ") + QString(32767, QLatin1Char('7')), false},
+                {manyLines, false}};
+  for (const auto& c : kCases) {
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      checked = true;
+      const QRect screen = box->screen()->availableGeometry();
+      EXPECT_LE(box->frameGeometry().width(), screen.width());
+      EXPECT_LE(box->frameGeometry().height(), screen.height());
+      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      ASSERT_NE(label, nullptr);
+      EXPECT_TRUE(label->text().contains(QStringLiteral("\u2026")));
+      for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.size();
+      }
+      // The box's own closing lines stay whole.
+      if (c.standardError) {
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("Press Cancel to kill the program.")));
+      }
+      box->accept();
+    });
+    if (c.standardError) {
+      Messages().ShowStandardError(StandardErrorText(c.text));
+    } else {
+      Messages().ShowMessage(c.text);
+    }
+    EXPECT_TRUE(checked);
+  }
+}
+
 // Notices and message boxes carry the product's name as their title once the main window exists.
 TEST_F(MainWindowTest, MessageBoxesAreTitledWithTheProductsName) {
   Open();
