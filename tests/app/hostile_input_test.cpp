@@ -24,6 +24,7 @@
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
 #include "common/slow_listing.h"
+#include "common/test_trees.h"
 #include "main_window_fixture.h"
 #include "recording_launcher.h"
 #include "results/csv_export.h"
@@ -110,17 +111,12 @@ class HostileInputTest : public MainWindowTest {
 
 TEST_F(HostileInputTest, AwkwardNamesAreFoundShownSortedCopiedAndOpenedByteForByte) {
   ScopedRecordingLauncher launcher;
-  const std::string tree = (root_ / "tree").string();
-  // Each file gets its own size, so a row whose cells were torn apart shows.
-  const std::vector<std::string> kRelative = {
-      "line\nbreak.txt",   "tab\there.txt",    "back\\slash.txt",    "c:colon.txt",
-      "-dash.txt",         "--help",           " blank.txt",         "\xff\xfe bad.bin",
-      "bad\xc3(.\xe2\x82", "sub\tdir\n/x.txt", "we:ird\\dir/-y.txt", "\x80\x81/ z"};
+  // The hostile names' standard tree: each file has its own size, so a row whose cells were
+  // torn apart shows.
+  const std::string tree = MakeStandardTree(temp_, StandardTree::kHostileNames, "tree");
   std::map<std::string, std::string> sizeOf;  // path -> size cell
-  for (std::size_t i = 0; i < kRelative.size(); ++i) {
-    const std::string path = tree + "/" + kRelative[i];
-    MakeFile(std::filesystem::path("tree") / kRelative[i], std::string(i + 1, 'x'));
-    sizeOf[path] = std::to_string(i + 1);
+  for (const TreeStep& step : StandardTreeSteps(StandardTree::kHostileNames)) {
+    if (step.kind == 'f') sizeOf[tree + "/" + step.path] = std::to_string(step.target.size());
   }
   TForm1& form = Open();
   Search(form, QString::fromStdString(tree));

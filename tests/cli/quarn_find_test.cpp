@@ -290,6 +290,16 @@ TEST_F(QuarnFindTest, DoubleDashAllowsBaseBeginningWithDash) {
   EXPECT_EQ(RunFind({"-dash", "*.jpg"}, root_.string()).exitCode, 2);
 }
 
+// The files of the standard tree `tree`, sorted.
+std::vector<std::string> FilesOf(StandardTree tree) {
+  std::vector<std::string> files;
+  for (const TreeStep& step : StandardTreeSteps(tree)) {
+    if (step.kind == 'f') files.push_back(step.path);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 // Each standard tree of links, loops, hostile names and permissions gives its known files (as
 // a set: a folder's files come in listing order) and status.
 TEST(QuarnFindTreesTest, StandardTreesGiveTheirKnownFilesAndStatus) {
@@ -305,10 +315,7 @@ TEST(QuarnFindTreesTest, StandardTreesGiveTheirKnownFilesAndStatus) {
        0},
       // Links back to a folder on the current path are not followed.
       {StandardTree::kLoops, {"a.txt", "sub/b.txt"}, 0},
-      {StandardTree::kHostileNames,
-       {" blank folder /in.txt", "*.txt", "-dash.txt", ".dot.txt", "back\\slash.txt",
-        "caf\xc3\xa9 \xff.txt", "line\nbreak.txt", "tab\there.txt", "two  blanks.txt"},
-       0},
+      {StandardTree::kHostileNames, FilesOf(StandardTree::kHostileNames), 0},
       {StandardTree::kPermissions,
        root ? std::vector<std::string>{"closed/in.txt", "no-list/in.txt", "open/x.txt",
                                        "read-only.txt"}

@@ -1,68 +1,16 @@
-// Trees for tests on real folders, written as tables and made by one helper, and the named
-// standard trees the shell's and quarn-find's tests share. Every step is checked: a step that
-// fails ends the test (FixtureError), so nothing is made outside the test's folder.
+// The named standard trees the shell's, quarn-find's and the window's tests share, each a table
+// of entries made by the platform's tree maker.
 #pragma once
-
-#include <sys/stat.h>
-#include <sys/time.h>
 
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "common/temp_folder.h"
+#include "common/tree_maker.h"
+#include "common/tree_step.h"
 
 namespace quarn {
-
-// One entry of a tree; paths are relative to the folder the tree is made in, "/"-separated,
-// and a folder comes before what it holds.
-struct TreeStep {
-  char kind;  // 'f' file, 'd' folder, 'l' link, 'p' FIFO
-  std::string path;
-  std::string target = "";  // a link's target ("@": the tree's folder itself); a file's content
-  int mode = -1;            // when set, the entry's permission bits, set once all is made
-  std::time_t time = 0;     // when not 0, a file's modification time (seconds since 1970, UTC)
-};
-
-// Makes `steps` under `root` (a folder inside `temp`, made here when missing), in order; the
-// permission bits last, the deepest entry first, so a closed folder's contents are made too.
-inline void MakeTree(const TempFolder& temp, const std::string& root,
-                     const std::vector<TreeStep>& steps) {
-  const std::string folder = root.empty() ? temp.Path() : temp / root;
-  struct stat info {};
-  if (!root.empty() && lstat(folder.c_str(), &info) != 0) temp.Folder(root);
-  for (const TreeStep& step : steps) {
-    const std::string path = folder + "/" + step.path;
-    switch (step.kind) {
-      case 'f':
-        WriteTestFile(path, step.target);
-        break;
-      case 'd':
-        CheckFixtureStep(mkdir(path.c_str(), 0755) == 0, "mkdir", path);
-        break;
-      case 'l': {
-        const std::string target = step.target == "@" ? folder : step.target;
-        CheckFixtureStep(symlink(target.c_str(), path.c_str()) == 0, "symlink", path);
-        break;
-      }
-      case 'p':
-        CheckFixtureStep(mkfifo(path.c_str(), 0644) == 0, "mkfifo", path);
-        break;
-      default:
-        throw FixtureError("test fixture: unknown tree step '" + std::string(1, step.kind) + "'");
-    }
-    if (step.time != 0) {
-      const timespec times[2] = {{step.time, 0}, {step.time, 0}};
-      CheckFixtureStep(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0,
-                       "utimensat", path);
-    }
-  }
-  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-    if (step->mode < 0) continue;
-    const std::string path = folder + "/" + step->path;
-    CheckFixtureStep(chmod(path.c_str(), static_cast<mode_t>(step->mode)) == 0, "chmod", path);
-  }
-}
 
 // The named standard trees.
 enum class StandardTree {
@@ -78,8 +26,8 @@ enum class StandardTree {
   // Links that lead back: to the parent, to the tree's folder, and two folders linking to each
   // other.
   kLoops,
-  // Names with blanks, a tab, a newline, a leading dash and dot, a non-UTF-8 byte, a "\" and a
-  // name like a mask.
+  // Names with a newline, a tab, a "\", a ":", leading dashes, blanks and a dot, bytes that are
+  // no UTF-8, a name like a mask, and folders named so too; file i holds i bytes.
   kHostileNames,
   // A read-only file, a folder closed to all (0000), one that may be entered but not listed
   // (0300), and an open one, each holding a file.
@@ -114,12 +62,30 @@ inline std::vector<TreeStep> StandardTreeSteps(StandardTree tree) {
       return {{'f', "a.txt"},         {'d', "sub"}, {'f', "sub/b.txt"}, {'l', "sub/up", ".."},
               {'l', "sub/root", "@"}, {'d', "p"},   {'d', "q"},         {'l', "p/to-q", "../q"},
               {'l', "q/to-p", "../p"}};
-    case StandardTree::kHostileNames:
-      return {{'f', "two  blanks.txt"}, {'f', "tab\there.txt"},
-              {'f', "line\nbreak.txt"}, {'f', "-dash.txt"},
-              {'f', ".dot.txt"},        {'f', "caf\xc3\xa9 \xff.txt"},
-              {'f', "back\\slash.txt"}, {'f', "*.txt"},
-              {'d', " blank folder "},  {'f', " blank folder /in.txt"}};
+    case StandardTree::kHostileNames: {
+      // Each file gets its own size (1, 2, 3 ... bytes), so a row torn apart shows.
+      const std::vector<std::string> kFolders = {"sub\tdir\n", "we:ird\\dir", "\x80\x81"};
+      const std::vector<std::string> kFiles = {"line\nbreak.txt",
+                                               "tab\there.txt",
+                                               "back\\slash.txt",
+                                               "c:colon.txt",
+                                               "-dash.txt",
+                                               "--help",
+                                               " blank.txt",
+                                               "\xff\xfe bad.bin",
+                                               "bad\xc3(.\xe2\x82",
+                                               "sub\tdir\n/x.txt",
+                                               "we:ird\\dir/-y.txt",
+                                               "\x80\x81/ z",
+                                               "*.txt",
+                                               ".dot.txt"};
+      std::vector<TreeStep> steps;
+      for (const std::string& folder : kFolders) steps.push_back({'d', folder});
+      for (std::size_t i = 0; i < kFiles.size(); ++i) {
+        steps.push_back({'f', kFiles[i], std::string(i + 1, 'x')});
+      }
+      return steps;
+    }
     case StandardTree::kPermissions:
       return {{'f', "read-only.txt", "", 0444},
               {'d', "closed", "", 0000},
