@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "results/size_condition.h"
 #include "search/platform.h"
@@ -79,20 +80,30 @@ void AppendPadded(std::string& out, int value, int width) {
   out.append(digits, end);
 }
 
-// The texts between the fields of a time: after the year, month, day, hour and minute.
-using TimeSeparators = std::array<std::string_view, 5>;
+// The cells `cell` makes for each column, each made in its place.
+template <typename Cell, std::size_t... column>
+std::array<std::string, kResultColumnCount> CellsByColumn(const Cell& cell,
+                                                          std::index_sequence<column...>) {
+  return {cell(static_cast<ResultColumn>(column))...};
+}
 
-// `time` as year (four digits or more), then month, day, hour, minute and second (two digits
-// each), joined by `separators`.
-std::string FormatTime(const LocalDateTime& time, const TimeSeparators& separators) {
+// `time` as year (four digits or more), month and day joined by `dateSeparator`, a blank, then
+// hour, minute and second (two digits each) joined by `timeSeparator`.
+std::string FormatTime(const LocalDateTime& time, char dateSeparator,
+                       std::string_view timeSeparator) {
   std::string out;
-  out.reserve(19 + separators[3].size() + separators[4].size());
+  out.reserve(17 + 2 * timeSeparator.size());
   AppendPadded(out, time.year, 4);
-  const int fields[] = {time.month, time.day, time.hour, time.minute, time.second};
-  for (std::size_t i = 0; i < std::size(fields); ++i) {
-    out += separators[i];
-    AppendPadded(out, fields[i], 2);
-  }
+  out += dateSeparator;
+  AppendPadded(out, time.month, 2);
+  out += dateSeparator;
+  AppendPadded(out, time.day, 2);
+  out += ' ';
+  AppendPadded(out, time.hour, 2);
+  out += timeSeparator;
+  AppendPadded(out, time.minute, 2);
+  out += timeSeparator;
+  AppendPadded(out, time.second, 2);
   return out;
 }
 
@@ -160,7 +171,7 @@ std::string WithoutDigitGroups(std::string_view text) {
 }
 
 std::string FormatFileTime(const LocalDateTime& time, std::string_view timeSeparator) {
-  return FormatTime(time, {".", ".", " ", timeSeparator, timeSeparator});
+  return FormatTime(time, '.', timeSeparator);
 }
 
 std::optional<LocalDateTime> ParseFileTime(std::string_view text, std::string_view timeSeparator) {
@@ -191,7 +202,7 @@ std::optional<LocalDateTime> ParseFileTime(std::string_view text, std::string_vi
 }
 
 std::string FormatIsoTime(const LocalDateTime& time) {
-  return FormatTime(time, {"-", "-", " ", ":", ":"});
+  return FormatTime(time, '-', ":");
 }
 
 RowFacts MakeRowFacts(std::string_view name, const FileFacts& facts, const Separators& separators) {
@@ -215,17 +226,30 @@ std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::str
                                                          std::string_view name,
                                                          const RowFacts& facts,
                                                          const Separators& separators) {
-  std::array<std::string, kResultColumnCount> cells;
-  cells[kColNumber] = std::to_string(rowNumber);
-  cells[kColFile] = name;
-  cells[kColFolder] = folder;
-  cells[kColSizeBytes] = FormatSizeBytes(facts.size);
-  cells[kColSizeMb] =
-      FormatSizeNumber(SizeIn(SizeUnit::kMb, facts.sizeBytes), 3, separators.decimal);
-  cells[kColModified] = facts.timeText;
-  cells[kColExtension] = SplitPath(name).extension;
-  cells[kColAttributes] = facts.attributeText;
-  return cells;
+  const auto cell = [&](ResultColumn column) -> std::string {
+    switch (column) {
+      case kColNumber:
+        return std::to_string(rowNumber);
+      case kColFile:
+        return std::string(name);
+      case kColFolder:
+        return std::string(folder);
+      case kColSizeBytes:
+        return FormatSizeBytes(facts.size);
+      case kColSizeMb:
+        return FormatSizeNumber(SizeIn(SizeUnit::kMb, facts.sizeBytes), 3, separators.decimal);
+      case kColModified:
+        return facts.timeText;
+      case kColExtension:
+        return std::string(SplitPath(name).extension);
+      case kColAttributes:
+        return facts.attributeText;
+      case kResultColumnCount:
+        break;
+    }
+    return {};
+  };
+  return CellsByColumn(cell, std::make_index_sequence<kResultColumnCount>());
 }
 
 }  // namespace quarn
