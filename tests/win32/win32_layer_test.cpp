@@ -348,6 +348,27 @@ TEST(Win32ServicesTest, CommandLinesSplitBackIntoTheirArguments) {
   }
 }
 
+TEST(Win32ServicesTest, ProgramArgumentsAreReadAsTheUserMeantThem) {
+  struct Case {
+    const wchar_t* line;
+    std::vector<std::wstring> arguments;
+  };
+  const Case cases[] = {
+      // The runtime's reading where it leaves no quote inside a word.
+      {L"quarn-find.exe -n C:\\ \"*.txt\"", {L"-n", L"C:\\", L"*.txt"}},
+      {L"\"C:\\Program Files\\q.exe\" \"a b\" \"\"", {L"a b", L""}},
+      {L"q.exe \"C:\\dir\\\\\" x", {L"C:\\dir\\", L"x"}},
+      {L"q.exe", {}},
+      // A quoted folder that ends in a backslash, as cmd and PowerShell users write it.
+      {L"quarn-find.exe -n \"C:\\\" \"*.txt\"", {L"-n", L"C:\\", L"*.txt"}},
+      {L"q.exe \"C:\\My Files\\\" --hidden", {L"C:\\My Files\\", L"--hidden"}},
+      {L"\"C:\\q dir\\q.exe\" \"D:\\\"\t\"\"", {L"D:\\", L""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(SplitProgramArguments(c.line) == c.arguments) << Utf8FromWide(c.line);
+  }
+}
+
 TEST(Win32ServicesTest, LaunchPaths) {
   EXPECT_EQ(AbsoluteLaunchPath("C:\\d\\f", "D:\\w"), "C:\\d\\f");
   EXPECT_EQ(AbsoluteLaunchPath("\\\\srv\\share\\f", "D:\\w"), "\\\\srv\\share\\f");
