@@ -25,7 +25,10 @@ windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w6
 windows_qt=("${windows[@]}" qt6-base-dev qt6-base-dev-tools ninja-build dpkg-dev)
 # The window's smoke test under wine: a display, a window manager (clicks reach wine's windows
 # only with one), xdotool to drive it, xclip to read its table back; zip for the download.
-windows+=(qt6-base-dev qt6-base-dev-tools xvfb openbox xdotool x11-utils xclip zip)
+# DejaVu Sans is built into quarn.exe from the system's copy; the wine runs see Windows' fonts:
+# wine's own (fonts-wine) and Liberation (Arial's metrics), not the host's others.
+windows+=(qt6-base-dev qt6-base-dev-tools xvfb openbox xdotool x11-utils xclip zip
+  fonts-dejavu-core fonts-wine fonts-liberation2)
 
 case "${1:-build}" in
   build) want=("${build[@]}") ;;

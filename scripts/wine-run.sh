@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs a Windows console program under wine with its own prefix (created on first use), no
-# display, no wine debug output and no Mono or Gecko installer, standard input closed.
-# Usage: wine-run.sh PREFIX PROGRAM [ARGUMENT]...
+# display, the environment of scripts/wine-env.sh (Windows' fonts, no debug output), standard
+# input closed. Usage: wine-run.sh PREFIX PROGRAM [ARGUMENT]...
 set -euo pipefail
-prefix="$1"
+here="$(dirname "$0")"
+# shellcheck source=wine-env.sh
+source "$here/wine-env.sh" "$1"
 shift
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export HOME="${HOME:-$prefix}"  # wine wants a home, which a bare CI environment may lack
 unset DISPLAY WAYLAND_DISPLAY
 exec wine "$@" </dev/null

@@ -34,6 +34,7 @@
 #include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
+#include "product_facts.h"
 #include "results/result_columns.h"
 #include "results/result_filter.h"
 #include "shell/volumes.h"
@@ -440,14 +441,15 @@ void TForm1::SetTabOrder() {
 }
 
 void TForm1::FormCreate() {
-  const QString siteUrl = QStringLiteral("https://korvexsoft.example");
-  ProductInfo = {QStringLiteral("Korvex: Quarn file search"),
-                 QStringLiteral("1.0"),
-                 QStringLiteral("KorvexSoft"),
-                 QStringLiteral("2012"),
+  // The facts of product_facts.h, which the programs' version resources read too.
+  const QString siteUrl = QStringLiteral(QUARN_SITE_URL);
+  ProductInfo = {QStringLiteral(QUARN_PRODUCT_NAME),
+                 QStringLiteral(QUARN_PRODUCT_VERSION),
+                 QStringLiteral(QUARN_COMPANY_NAME),
+                 QStringLiteral(QUARN_RELEASE_YEAR),
                  siteUrl,
                  siteUrl + QStringLiteral("/quarnfilesearch"),
-                 QStringLiteral("support@korvexsoft.example")};
+                 QStringLiteral(QUARN_CONTACT_EMAIL)};
   setWindowTitle(ProductInfo.ProductName + QStringLiteral(" v. ") + ProductInfo.ProductVersion);
   CreateDriveButtons();
   BitBtn12Click();

@@ -7,6 +7,7 @@
 #include "app/Unit1.h"
 #include "app/about.h"
 #include "app/fLicence.h"
+#include "app/program_fonts.h"
 #include "shell/heap_memory.h"
 #include "shell/locale_separators.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
   // Before anything is allocated: a search's large blocks go back to the system when dropped.
   quarn::KeepLargeBlocksOutOfTheHeap();
   QApplication application(argc, argv);
+  quarn::LoadProgramFonts();
   // The user's locale decides the separators of numbers and times, read once here.
   std::setlocale(LC_ALL, "");
   quarn::ProgramSeparators = quarn::ReadLocaleSeparators();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/program_fonts.h"
 #include "app/shell_launcher.h"
 #include "recording_launcher.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
   qputenv("DBUS_SYSTEM_BUS_ADDRESS", quarn::kDeadBusAddress);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
+  quarn::LoadProgramFonts();
   quarn::RefusingLauncher refusing;
   quarn::SetLauncher(&refusing);
   const int result = RUN_ALL_TESTS();

@@ -46,8 +46,8 @@ printf 'abc' >"$tree/$folder/$accented"
 : >"$tree/skipped.doc"
 windows_tree="Z:${tree//\//\\}"
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export HOME="${HOME:-$prefix}"
+# shellcheck source=../../scripts/wine-env.sh
+source "$(dirname "$0")/../../scripts/wine-env.sh" "$prefix"
 # A wine server left from the console tests keeps its desktop without a display: start anew.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
