@@ -1,6 +1,7 @@
 // The launcher the windows use.
 #include "app/shell_launcher.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QMetaObject>
 #include <QSysInfo>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -126,6 +128,10 @@ Launcher& ShellLauncher() {
   // Every action is asked for by the input just received: its time brings what opens to the
   // front.
   launcher.SetStartupId(StartupIdOfLastInput());
+  // ... and from the active window, which owns what the shell shows for it (the main window
+  // for its buttons and table, the About window for its links).
+  const QWidget* asking = QApplication::activeWindow();
+  launcher.SetOwnerWindow(asking ? static_cast<std::uintptr_t>(asking->effectiveWinId()) : 0);
   return launcher;
 }
 

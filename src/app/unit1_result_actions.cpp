@@ -198,12 +198,13 @@ void TForm1::InstallResultActions() {
 
 void TForm1::AddResultRowActions(QWidget& menu, int row) {
   if (row < ResultGrid.FixedRows() || row >= ResultGrid.RowCount()) return;
-  // "Open" and "Show in folder" are the buttons' actions on this row.
+  // "Open" and "Show in folder" ("Select in Explorer" on Windows) are the buttons' actions on
+  // this row.
   menu.addAction(QStringLiteral("Open"), this, [this, row] {
     MakeCurrentRow(*this, row);
     Button6Click();
   });
-  menu.addAction(QStringLiteral("Show in folder"), this, [this, row] {
+  menu.addAction(QString::fromUtf8(kShowInFileManagerText), this, [this, row] {
     MakeCurrentRow(*this, row);
     Button5Click();
   });

@@ -37,4 +37,6 @@ std::string ContainingFolder(std::string_view path) {
   return std::string(path.substr(0, slash + 1));
 }
 
+const char* const kShowInFileManagerText = "Show in folder";
+
 }  // namespace quarn

@@ -64,4 +64,6 @@ std::string ContainingFolder(std::string_view path) {
   return std::string(path.substr(0, separator + 1));
 }
 
+const char* const kShowInFileManagerText = "Select in Explorer";
+
 }  // namespace quarn

@@ -1,6 +1,7 @@
 // Opening files, showing them in the file manager and opening web pages, behind one facade.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -33,6 +34,10 @@ class Launcher {
   // input that asked for them), which lets the desktop bring the window they open to the
   // front; empty: none known.
   void SetStartupId(std::string id) { startupId_ = std::move(id); }
+
+  // Sets the window the actions that follow are asked from (the native handle of the window
+  // that asked: a HWND on Windows, which the shell's dialogs belong to); 0: none.
+  void SetOwnerWindow(std::uintptr_t window) { ownerWindow_ = window; }
   // Opens the file `path` with the desktop's default application.
   virtual void OpenFile(const std::string& path) = 0;
   // Shows the file `path` selected in the file manager; where no file manager answers, opens
@@ -47,10 +52,17 @@ class Launcher {
   // The id set by SetStartupId.
   const std::string& StartupId() const { return startupId_; }
 
+  // The window set by SetOwnerWindow.
+  std::uintptr_t OwnerWindow() const { return ownerWindow_; }
+
  private:
   LaunchFailureHandler failureHandler_;
   std::string startupId_;
+  std::uintptr_t ownerWindow_ = 0;
 };
+
+// The name of the "show in folder" action in menus, as the platform calls its file manager.
+extern const char* const kShowInFileManagerText;
 
 // The launcher of the platform the program runs on.
 std::unique_ptr<Launcher> MakeLauncher();

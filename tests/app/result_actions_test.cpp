@@ -185,14 +185,14 @@ TEST_F(ResultActionsTest, MenuActionsActOnTheirRow) {
     QMenu menu;
     std::map<QString, QAction*> actions = MenuActions(menu, row);
     ASSERT_EQ(actions.size(), 6u);
-    for (const char* text : {"Open", "Show in folder", "Copy path", "Copy name", "Copy folder",
-                             "Save list as CSV..."}) {
+    for (const char* text : {"Open", kShowInFileManagerText, "Copy path", "Copy name",
+                             "Copy folder", "Save list as CSV..."}) {
       ASSERT_TRUE(actions.count(QString::fromLatin1(text))) << text;
     }
     const std::string path = folder_ + name;
     launcher_.launches.clear();
     actions["Open"]->trigger();
-    actions["Show in folder"]->trigger();
+    actions[kShowInFileManagerText]->trigger();
     EXPECT_EQ(launcher_.launches, (std::vector<Launch>{{LaunchKind::kOpenFile, path},
                                                        {LaunchKind::kShowInFileManager, path}}));
 
@@ -229,7 +229,7 @@ TEST_F(ResultActionsTest, MenuActionsInASubfolderAndShowErrors) {
   actions["Copy folder"]->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), Utf8(folder_ + "sub/"));
   launcher_.showError = "no file manager";
-  actions["Show in folder"]->trigger();
+  actions[kShowInFileManagerText]->trigger();
   EXPECT_EQ(boxes_.messages, (std::vector<QString>{"LaunchError. no file manager"}));
   EXPECT_EQ(launcher_.launches,
             (std::vector<Launch>{{LaunchKind::kShowInFileManager, folder_ + "sub/c.txt"}}));
@@ -255,7 +255,7 @@ TEST_F(ResultActionsTest, MenuOnlyOnDataCells) {
   grid->scrollTo(Index(1, 1));
   const QPoint cell = grid->visualRect(Index(1, 1)).center();
   EXPECT_EQ(MenuShownFor(grid->viewport(), cell),
-            (QStringList{"Open", "Show in folder", "Copy path", "Copy name", "Copy folder",
+            (QStringList{"Open", kShowInFileManagerText, "Copy path", "Copy name", "Copy folder",
                          "Save list as CSV...", "Sort by this column"}));
   QHeaderView* titles = grid->horizontalHeader();
   EXPECT_TRUE(MenuShownFor(titles->viewport(), QPoint(cell.x(), titles->height() / 2)).isEmpty());

@@ -24,6 +24,7 @@
 #include "shell/wide_text.h"
 #include "shell/win32_command_line.h"
 #include "shell/win32_folder_source.h"
+#include "shell/win32_launcher.h"
 #include "shell/win32_paths.h"
 
 namespace quarn {
@@ -367,6 +368,24 @@ TEST(Win32ServicesTest, ProgramArgumentsAreReadAsTheUserMeantThem) {
   for (const Case& c : cases) {
     EXPECT_TRUE(SplitProgramArguments(c.line) == c.arguments) << Utf8FromWide(c.line);
   }
+}
+
+TEST(Win32ServicesTest, TheShellsOwnFailuresAreToldWithTheirReason) {
+  EXPECT_EQ(ShellFailureReason(SE_ERR_NOASSOC), "no application is set up to open it");
+  EXPECT_EQ(ShellFailureReason(SE_ERR_FNF), "the file does not exist");
+  EXPECT_EQ(ShellFailureReason(SE_ERR_ACCESSDENIED), "access is denied");
+  EXPECT_EQ(ShellFailureReason(0), "the system is out of memory or resources");
+  EXPECT_EQ(ShellFailureReason(13), "the shell failed (error 13)");
+  // A file that is not there: the shell refuses at once and starts nothing.
+  TempFolder temp;
+  Win32Launcher launcher;
+  std::vector<std::string> told;
+  launcher.SetFailureHandler([&told](const std::string& target, const std::string& reason) {
+    told.push_back(target + ": " + reason);
+  });
+  const std::string missing = temp / "missing.txt";
+  launcher.OpenFile(missing);
+  EXPECT_EQ(told, (std::vector<std::string>{missing + ": the file does not exist"}));
 }
 
 TEST(Win32ServicesTest, LaunchPaths) {
