@@ -45,6 +45,7 @@
 #include "shell/cpu_count.h"
 #include "shell/heap_memory.h"
 #include "shell/sources.h"
+#include "shell/typed_folder.h"
 
 namespace quarn {
 
@@ -326,7 +327,7 @@ void TForm1::BitBtn1Click() {
     return;
   }
   job->recurse = CheckBox1->isChecked();
-  job->baseFolder = TrimControlChars(DirectoryEdit1->Text()).toStdString();
+  job->baseFolder = TypedBaseFolder(TrimControlChars(DirectoryEdit1->Text()).toStdString());
   job->outcome = SearchOutcome(job->baseFolder);
   // Each file's facts are read as the walk reaches it, relative to its open folder, so the
   // fill after the search needs no second look-up by path.

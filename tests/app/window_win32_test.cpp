@@ -2,10 +2,12 @@
 // drives as volume buttons, the known folders behind the folder buttons, and a search of names
 // in several scripts.
 #include <QPushButton>
+#include <algorithm>
 #include <set>
 
 #include "app/directory_edit.h"
 #include "main_window_fixture.h"
+#include "shell/typed_folder.h"
 #include "shell/user_folders.h"
 #include "shell/volumes.h"
 
@@ -75,6 +77,29 @@ TEST_F(MainWindowTest, SearchListsNamesInEveryScriptUnderTheirWindowsFolders) {
   const std::set<std::pair<std::string, std::string>> expected = {
       {cyrillic, base}, {japanese, base}, {accented, base + folder + "\\"}};
   EXPECT_EQ(rows, expected);
+}
+
+// The base folder as Windows users write it: pasted in quotes, with "/", or a drive alone.
+TEST_F(MainWindowTest, TypedBaseFoldersAreReadAsWindowsUsersMeanThem) {
+  temp_.Folder("sub");
+  temp_.File("sub\\a.txt");
+  std::string slashed = temp_.Path();
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  TForm1& form = Open();
+  form.Edit1->setText(QStringLiteral("a.txt"));
+  for (const std::string& typed : {"\"" + temp_.Path() + "\"", slashed, slashed + "/"}) {
+    SCOPED_TRACE(typed);
+    form.DirectoryEdit1->SetText(QString::fromStdString(typed));
+    StartSearch(form);
+    ASSERT_EQ(form.StringGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(2, 1).toStdString(), temp_.Path() + "\\sub\\");
+  }
+  EXPECT_EQ(TypedBaseFolder("C:"), "C:\\");
+  EXPECT_EQ(TypedBaseFolder("z:"), "z:\\");
+  EXPECT_EQ(TypedBaseFolder("\"C:\\My Files\""), "C:\\My Files");
+  EXPECT_EQ(TypedBaseFolder("C:/a/b/"), "C:\\a\\b\\");
+  EXPECT_EQ(TypedBaseFolder("1:"), "1:");
+  EXPECT_EQ(TypedBaseFolder("\""), "\"");
 }
 
 }  // namespace
