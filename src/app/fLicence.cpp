@@ -1,6 +1,7 @@
 // The licence window.
 #include "app/fLicence.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,18 +10,20 @@
 #include "app/Unit1.h"
 #include "app/secondary_window.h"
 
+// Resources of a static library must be registered by name, outside any namespace.
+static void InitTextResources() {
+  Q_INIT_RESOURCE(quarn_texts);
+}
+
 namespace quarn {
 
-const char* const kLicenceText =
-    "This program is freeware.\n"
-    "\n"
-    "1. You may use it free of charge, at home and at work.\n"
-    "\n"
-    "2. You may copy it and pass it on to others, unchanged and free of charge.\n"
-    "\n"
-    "3. There is no warranty of any kind: the program is provided as is.\n"
-    "\n"
-    "4. The author is not liable for any damage or loss of data that comes from its use.\n";
+QString LicenceText() {
+  static const bool registered = (InitTextResources(), true);
+  (void)registered;
+  QFile file(QStringLiteral(":/licence.txt"));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(file.readAll());
+}
 
 namespace {
 
@@ -52,7 +55,7 @@ void TForm3::FormCreate() {
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  Memo1->setPlainText(QString::fromUtf8(kLicenceText));
+  Memo1->setPlainText(LicenceText());
 
   Button1 = new QPushButton(QStringLiteral("Close"), this);
   Button1->setObjectName(QStringLiteral("Button1"));

@@ -1,6 +1,7 @@
 // The licence window: the owner line and the licence text.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include "app/product_info.h"
@@ -40,7 +41,8 @@ class TForm3 : public QWidget {
   TProductInfo info_;
 };
 
-// The licence text shown in the licence window.
-extern const char* const kLicenceText;
+// The licence text shown in the licence window: src/app/licence.txt, built in as a resource
+// (the Windows download's licenses/quarn.txt is the same file).
+QString LicenceText();
 
 }  // namespace quarn
