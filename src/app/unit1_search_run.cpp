@@ -80,9 +80,10 @@ struct SearchJob {
   PathList paths;
   RowBatch pending;
   SearchOutcome outcome;
-  // A refill's FoundFiles (lent by the window for the run), filter, rows, and whether it
-  // stopped before it read every file's facts.
+  // A refill's FoundFiles (lent by the window for the run), its facts source, filter, rows,
+  // and whether it stopped before it read every file's facts.
   std::shared_ptr<PathList> refilled;
+  std::unique_ptr<FileFactsSource> factsSource;
   RowFilter filter;
   std::unique_ptr<ResultRowsBuilder> rows;
   bool refillStopped = false;
@@ -136,9 +137,8 @@ struct SearchJob {
 
   // Reads every found file's facts afresh and makes the rows of those the filter lets through.
   void Refill() {
-    const std::unique_ptr<FileFactsSource> source = FileFactsSourceFactory();
     const std::vector<FileFacts> facts =
-        ReadAllFacts(*refilled, *source, workers, stop.get_token());
+        ReadAllFacts(*refilled, *factsSource, workers, stop.get_token());
     refillStopped = facts.size() < refilled->size();
     rows->Reserve(facts.size());
     for (std::size_t i = 0; i < facts.size(); ++i) {
@@ -361,6 +361,7 @@ void TForm1::RefillResultGrid(bool showAll) {
   // FoundFiles is lent to the run: a run left behind keeps reading its own copy.
   job->refilled = std::make_shared<PathList>(std::move(FoundFiles));
   FoundFiles = PathList();
+  job->factsSource = FileFactsSourceFactory();
   job->workers = SearchWorkers();
   job->separators = ProgramSeparators;
   job->rows = std::make_unique<ResultRowsBuilder>(job->separators.View(), job->filter,
