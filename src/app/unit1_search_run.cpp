@@ -110,6 +110,8 @@ struct SearchJob {
                               .masks = masks,
                               .recurse = recurse,
                               .workers = workers,
+                              .mostWorkers = FitWalkersToAddressSpace(kMostGrownWalkers),
+                              .cpuTime = ProcessRunTime,
                               .readFacts = true,
                               .stop = stop.get_token(),
                               .onError =

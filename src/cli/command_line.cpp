@@ -46,7 +46,8 @@ constexpr std::string_view kHelpAfterSizeUnits =
 constexpr std::string_view kHelpAfterSort =
     "      --desc           with --sort: sort descending\n"
     "  -j, --threads N      walk with N threads (1 to 256; default: one for each CPU\n"
-    "                       the process may use); the output is the same whatever N\n"
+    "                       the process may use, more, up to 64, while they wait on\n"
+    "                       the storage); the output is the same whatever N\n"
     "  -h, --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "      --               end the options (for a BASE that begins with '-')\n"

@@ -32,7 +32,8 @@ struct Request {
   std::vector<SizeConditionText> sizeTexts;
   int sortColumn = 0;  // 0: no --sort
   bool descending = false;
-  int threads = 0;  // walk workers; 0: DefaultThreads(), read when the walk starts
+  int threads = 0;      // walk workers; 0: DefaultThreads(), read when the walk starts
+  int mostThreads = 0;  // the walk grows to this many while its workers wait on the storage
 };
 
 // Why the arguments cannot be used, as in "unknown option '-x'".

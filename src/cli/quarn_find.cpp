@@ -28,6 +28,7 @@
 #include "results/string_grid.h"
 #include "search/mask_list.h"
 #include "search/walk.h"
+#include "shell/cpu_count.h"
 #include "shell/folder_error_text.h"
 #include "shell/heap_memory.h"
 #include "shell/locale_separators.h"
@@ -100,6 +101,8 @@ WalkRequest WalkOf(const Request& request, const MaskList& masks, ListingAndErro
                      .masks = masks,
                      .recurse = request.recurse,
                      .workers = request.threads,
+                     .mostWorkers = request.mostThreads,
+                     .cpuTime = request.mostThreads > request.threads ? ProcessRunTime : CpuClock{},
                      .onError = source.onError,
                      .onSkippedRoute = source.onSkippedRoute};
 }
@@ -213,7 +216,11 @@ int Run(const std::vector<std::string_view>& arguments) {
   }
 
   // The CPUs are counted once, as the walk starts.
-  if (request.threads == 0) request.threads = DefaultThreads();
+  // Without -j the walk starts with one thread a CPU and grows while they wait on the storage.
+  if (request.threads == 0) {
+    request.threads = DefaultThreads();
+    request.mostThreads = FitWalkersToAddressSpace(kMostGrownWalkers);
+  }
   request.threads =
       FitWalkersToAddressSpace(ScaleWorkers(request.threads, std::getenv("QUARN_WALKERS_PER_CPU")));
   ListingAndErrors source;

@@ -25,7 +25,7 @@ namespace {
 
 // A worker looks for a subfolder to split off every this many subfolders while another
 // worker is idle (the look may find none).
-constexpr unsigned kSplitTryEvery = 8;
+constexpr unsigned kSplitTryEvery = 1;
 
 bool IsSkippedName(std::string_view name) {
   return name.empty() || name == "." || name == "..";

@@ -1,6 +1,7 @@
 // The file walk: every file under a base folder whose name matches a mask list.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -56,10 +57,19 @@ struct WalkLimits {
   std::size_t waitingBytes = std::size_t{16} << 20;
   // Makes the workers' threads (empty: std::thread); the walk goes on with those it could make.
   ThreadStarter startThread;
+  // How often a walk that may grow looks at how its workers do.
+  std::chrono::nanoseconds growthTick = std::chrono::milliseconds(20);
 };
 
 // The most threads a parallel walk lists folders on.
 constexpr int kMostWalkers = 256;
+
+// The most threads a walk grows to while its threads wait on the storage: requests in flight
+// enough for a share or a cold disk, few enough for the folders they hold open.
+constexpr int kMostGrownWalkers = 64;
+
+// The CPU time the process has used so far.
+using CpuClock = std::function<std::chrono::nanoseconds()>;
 
 // `workers` (more than one) times the walkers per worker that `setting` asks for (the
 // QUARN_WALKERS_PER_CPU environment setting: a whole number from 1 to 16, else 1), at most
@@ -72,9 +82,13 @@ struct WalkRequest {
   const MaskList& masks;        // the files to hand out
   bool recurse = true;          // into subfolders
   int workers = 1;              // threads that list folders (<= 1: the calling thread alone)
-  bool readFacts = false;       // read each handed-out file's facts at its open folder
-  std::stop_token stop = {};    // once stopped, no further folder is listed nor file handed out
-  WalkErrorSink onError = {};   // hears of every folder that could not be opened or read
+  // The walk adds threads, up to this many, while its threads wait on the storage rather than
+  // use their CPUs (as `cpuTime` tells) and the added ones raise the rate; <= workers: never.
+  int mostWorkers = 0;
+  CpuClock cpuTime = {};
+  bool readFacts = false;      // read each handed-out file's facts at its open folder
+  std::stop_token stop = {};   // once stopped, no further folder is listed nor file handed out
+  WalkErrorSink onError = {};  // hears of every folder that could not be opened or read
   // Hears of every link route left out because the walk's budget of repeated link routes is
   // spent (the path the route's folder would have had, without its trailing separator).
   std::function<void(std::string_view path)> onSkippedRoute = {};

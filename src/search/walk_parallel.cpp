@@ -22,6 +22,10 @@
 // worker be paused while the task being joined still waits for a worker, the joining thread
 // walks that task itself, so the join never waits on a paused worker.
 //
+// Growing: a walk asked to grow (WalkRequest::mostWorkers, with a CPU clock) watches how its
+// workers do (Growth) and doubles them while they wait on the storage and more of them raise
+// the rate of work; the order does not depend on how many walk.
+//
 // Endings: workers stop when no task is left and none is being walked, or when the walk halts
 // (the caller's stop, the join ended, a worker threw). Every wait wakes on the halt. Handles: a
 // task's folder is opened by the worker that splits it off and closed by the worker that walks it
@@ -56,6 +60,14 @@ constexpr auto kFlushEvery = std::chrono::milliseconds(10);
 
 // Batches the task being joined may be ahead of the join.
 constexpr int kHeadBatchesAhead = 8;
+
+// The least work (folders entered, facts read) a look at a growing walk wants before it judges.
+constexpr std::uint64_t kLeastJudgedWork = 16;
+// The share of their time the working threads spend on a CPU below which they are taken to
+// wait on the storage, and the rise of the rate that a doubling of the workers must bring for
+// the walk to double them again.
+constexpr double kWaitingUse = 0.5;
+constexpr double kWorthwhileRise = 1.15;
 
 // What the workers and the joining thread share.
 struct Pool {
@@ -115,18 +127,55 @@ struct Pool {
   }
 };
 
+// How a walk that may grow decides to: every WalkLimits::growthTick a worker looks at the share of
+// the working threads' time spent on a CPU; below kWaitingUse, with no worker idle, the workers
+// wait on the storage and are doubled. The doubling is judged a tick later: unless it raised the
+// rate of work by kWorthwhileRise, the storage answers no faster with more requests in flight, and
+// the walk grows no more.
+struct Growth {
+  enum class Phase { kWatching, kSettling, kJudging };
+  std::atomic<std::uint64_t> work{0};  // folders entered and facts read
+  std::atomic<bool> over{false};       // at its most, or no longer worth it
+  std::atomic<std::int64_t> nextLook{0};
+  std::mutex mutex;  // taken (tried) by the worker that looks
+  Phase phase = Phase::kWatching;
+  std::chrono::steady_clock::time_point lastTime;
+  std::chrono::nanoseconds lastCpu{0};
+  std::uint64_t lastWork = 0;
+  double rateBefore = 0;  // the rate before the last doubling
+};
+
 // What the workers and the joining thread share besides the pool.
 struct ParallelWalk {
   FolderSource& source;
   const WalkRequest& request;
   std::size_t waitingLimit;
   SpareHandleRoom spareRoom;
+  int mostWorkers;
+  const WalkLimits& limits;
   Pool pool;
+  Growth growth;
+  std::vector<std::thread> threads;  // under pool.mutex
   // The caller's stop halts the walk.
   std::stop_callback<std::function<void()>> onStop{
       request.stop, std::function<void()>([this] { pool.halt.request_stop(); })};
 
   bool Stopped() const { return pool.halt.stop_requested(); }
+
+  // Starts up to `count` more workers; false when none could be made.
+  bool AddWorkers(int count);
+  // Counts one unit of work, and grows the walk when it is time to look and worth it.
+  void Worked() {
+    growth.work.fetch_add(1, std::memory_order_relaxed);
+    if (growth.over.load(std::memory_order_relaxed)) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now.time_since_epoch().count() < growth.nextLook.load(std::memory_order_relaxed)) return;
+    std::unique_lock lock(growth.mutex, std::try_to_lock);
+    if (lock.owns_lock()) Look(now);
+  }
+
+ private:
+  void Look(std::chrono::steady_clock::time_point now);
 };
 
 // The worker side of a task: records made by the walker, handed over a batch at a time.
@@ -138,6 +187,7 @@ class TaskOutput final : public WalkOutput {
   // so a slow walk shows its files (and a stop keeps them) as it goes.
   void FolderEntered() override {
     ++entered_;
+    walk_.Worked();
     folderPending_ = true;
     if (batch_.records.empty()) return;
     if (std::chrono::steady_clock::now() - lastFlush_ >= kFlushEvery) Flush();
@@ -151,6 +201,7 @@ class TaskOutput final : public WalkOutput {
     batch_.Add(RecordKind::kFile, file.name);
     if (walk_.request.readFacts) {
       batch_.facts.push_back(walk_.source.FactsAt(file.folder, file.name));
+      walk_.Worked();
     }
     if (batch_.Full()) Flush();
   }
@@ -460,20 +511,79 @@ void Join(ParallelWalk& walk, Task& base, const FileSink& sink) {
   }
 }
 
+bool ParallelWalk::AddWorkers(int count) {
+  std::lock_guard lock(pool.mutex);
+  // The walk goes on with the threads that could be made.
+  const std::size_t before = threads.size();
+  try {
+    for (int worker = 0; worker < count && !pool.halt.stop_requested(); ++worker) {
+      const auto work = [this] { RunWorker(*this); };
+      threads.push_back(limits.startThread ? limits.startThread(work) : std::thread(work));
+    }
+  } catch (const std::system_error&) {
+    growth.over.store(true);
+  } catch (const std::bad_alloc&) {  // no memory for a thread's state
+    growth.over.store(true);
+  }
+  return threads.size() > before;
+}
+
+void ParallelWalk::Look(std::chrono::steady_clock::time_point now) {
+  using Seconds = std::chrono::duration<double>;
+  growth.nextLook.store((now + limits.growthTick).time_since_epoch().count(),
+                        std::memory_order_relaxed);
+  const std::uint64_t work = growth.work.load(std::memory_order_relaxed);
+  const std::chrono::nanoseconds cpu = request.cpuTime();
+  const double seconds = Seconds(now - growth.lastTime).count();
+  if (growth.phase == Growth::Phase::kSettling) {
+    // The new workers have had a tick to find work; their rate counts from here.
+    growth.phase = Growth::Phase::kJudging;
+  } else if (work - growth.lastWork >= kLeastJudgedWork && cpu >= growth.lastCpu) {
+    const double rate = static_cast<double>(work - growth.lastWork) / seconds;
+    if (growth.phase == Growth::Phase::kJudging && rate < growth.rateBefore * kWorthwhileRise) {
+      growth.over.store(true);
+      return;
+    }
+    growth.phase = Growth::Phase::kWatching;
+    // The joining thread works too.
+    const int working = pool.busy.load() - pool.paused.load() + 1;
+    const double use = Seconds(cpu - growth.lastCpu).count() / (seconds * working);
+    const int current = [&] {
+      std::lock_guard lock(pool.mutex);
+      return static_cast<int>(threads.size());
+    }();
+    if (use < kWaitingUse && pool.idle.load() == 0) {
+      if (current >= mostWorkers || !AddWorkers(std::min(current, mostWorkers - current))) {
+        growth.over.store(true);
+        return;
+      }
+      growth.phase = Growth::Phase::kSettling;
+      growth.rateBefore = rate;
+    }
+  } else {
+    return;  // too little done to judge: the next look takes this tick in
+  }
+  growth.lastTime = now;
+  growth.lastCpu = cpu;
+  growth.lastWork = work;
+}
+
 // Ends the workers and closes every task's folder, however the join ends.
 struct Ending {
   ParallelWalk& walk;
-  std::vector<std::thread>& threads;
   bool done = false;
   ~Ending() { Finish(); }
   // Halts and joins the workers, then closes the tasks' folders; once.
   void Finish() {
     if (std::exchange(done, true)) return;
     walk.pool.halt.request_stop();
+    std::vector<std::thread> threads;
     {
       std::lock_guard lock(walk.pool.mutex);
       walk.pool.wake.notify_all();
       walk.pool.room.notify_all();
+      // No worker is added once the walk halts.
+      threads.swap(walk.threads);
     }
     for (std::thread& thread : threads) thread.join();
     for (const auto& task : walk.pool.all) {
@@ -504,16 +614,30 @@ void SearchFolder(FolderSource& source, const WalkRequest& request, const FileSi
   // few take at most half the budget, so a deep subtree keeps room: under a low open-file
   // limit fewer workers walk.
   const int budget = source.OpenFolderBudget();
-  const int workers = std::min(request.workers, budget / (2 * kSmallestBudget) - 1);
-  if (workers <= 1) {
+  const int mostWorkers =
+      std::min(request.cpuTime ? std::max(request.workers, request.mostWorkers) : request.workers,
+               budget / (2 * kSmallestBudget) - 1);
+  const int workers = std::min(request.workers, mostWorkers);
+  if (mostWorkers <= 1) {
     WalkOnOneThread(source, request, sink);
     return;
   }
   ParallelWalk walk{source,
                     request,
                     limits.waitingBytes,
-                    SpareHandleRoom(budget - (workers + 1) * kSmallestBudget),
+                    SpareHandleRoom(budget - (mostWorkers + 1) * kSmallestBudget),
+                    mostWorkers,
+                    limits,
+                    {},
+                    {},
                     {}};
+  walk.growth.over.store(workers >= mostWorkers);
+  if (request.cpuTime) {
+    walk.growth.lastTime = std::chrono::steady_clock::now();
+    walk.growth.lastCpu = request.cpuTime();
+    walk.growth.nextLook.store(
+        (walk.growth.lastTime + limits.growthTick).time_since_epoch().count());
+  }
   Pool& pool = walk.pool;
   std::string basePath = NormaliseBaseFolder(request.baseFolder);
   const FolderHandle baseHandle = source.OpenBase(basePath);
@@ -525,18 +649,8 @@ void SearchFolder(FolderSource& source, const WalkRequest& request, const FileSi
   }
   Task* base = pool.Add(baseHandle, std::move(basePath), 0);
   base->isBase = true;
-  std::vector<std::thread> threads;
-  Ending ending{walk, threads, false};
-  const auto work = [&walk] { RunWorker(walk); };
-  // The walk goes on with the threads that could be made.
-  try {
-    for (int worker = 0; worker < workers; ++worker) {
-      threads.push_back(limits.startThread ? limits.startThread(work) : std::thread(work));
-    }
-  } catch (const std::system_error&) {
-  } catch (const std::bad_alloc&) {  // no memory for a thread's state
-  }
-  if (threads.empty()) {
+  Ending ending{walk, false};
+  if (!walk.AddWorkers(std::max(workers, 1))) {
     {
       std::lock_guard lock(pool.mutex);
       pool.waiting.clear();

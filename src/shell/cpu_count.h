@@ -1,6 +1,7 @@
 // How many CPUs the process may use: its affinity mask, limited by its CPU quota.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,5 +36,10 @@ std::string CgroupPath(std::string_view procSelfCgroup, std::string_view control
 // The CPUs this process may use (UsableCpuCount of its affinity mask and the CPU quotas of its
 // cgroup and the groups above it, version 2 or 1): the default number of walk threads.
 int ProcessCpuCount();
+
+// The time all the process's threads have run so far, or waited to run while other programs
+// had the CPUs (Linux: the schedstat of every thread; Windows: the CPU time alone): a walk's
+// CpuClock, which tells whether its threads sleep on the storage, not on a busy machine.
+std::chrono::nanoseconds ProcessRunTime();
 
 }  // namespace quarn

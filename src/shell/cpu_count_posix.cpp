@@ -1,9 +1,16 @@
 // The CPUs of the process's affinity mask and the CPU quotas of its cgroups (Linux).
+#include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "shell/cpu_count.h"
@@ -77,6 +84,37 @@ int ProcessCpuCount() {
   int allowed = AffinityCpuCount();
   if (allowed <= 0) allowed = static_cast<int>(std::thread::hardware_concurrency());
   return UsableCpuCount(allowed, CgroupQuotas());
+}
+
+std::chrono::nanoseconds ProcessRunTime() {
+  // Each thread's schedstat starts with the nanoseconds it ran and those it waited on a run
+  // queue; without it, the CPU time alone.
+  std::int64_t total = 0;
+  bool read = false;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* task = readdir(tasks)) {
+      if (task->d_name[0] < '0' || task->d_name[0] > '9') continue;
+      const std::string name = std::string(task->d_name) + "/schedstat";
+      const int fd = openat(dirfd(tasks), name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      char text[128];
+      const ssize_t length = ::read(fd, text, sizeof text - 1);
+      close(fd);
+      if (length <= 0) continue;
+      text[length] = '\0';
+      long long ran = 0;
+      long long waited = 0;
+      if (std::sscanf(text, "%lld %lld", &ran, &waited) == 2) {
+        total += ran + waited;
+        read = true;
+      }
+    }
+    closedir(tasks);
+  }
+  if (read) return std::chrono::nanoseconds(total);
+  timespec time{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time) != 0) return {};
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
 }  // namespace quarn

@@ -19,4 +19,14 @@ int ProcessCpuCount() {
   return UsableCpuCount(allowed, {});
 }
 
+std::chrono::nanoseconds ProcessRunTime() {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return {};
+  const auto ticks = [](const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  // In units of 100 nanoseconds.
+  return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);
+}
+
 }  // namespace quarn

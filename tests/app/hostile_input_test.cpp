@@ -551,7 +551,9 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
     const int action = static_cast<int>(random() % 4);  // Escape, Escape twice, close, both
     form.DirectoryEdit1->SetText(QStringLiteral("SLOW"));
     form.Edit1->setText(QString());
+    bool acted = false;
     QTimer::singleShot(after, &form, [&] {
+      acted = true;
       if (action != 2) QTest::keyClick(&form, Qt::Key_Escape);
       if (action == 1) QTest::keyClick(&form, Qt::Key_Escape);
       if (action >= 2) form.close();
@@ -574,7 +576,12 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
           << label;
       EXPECT_EQ(form.windowTitle(), caption);
       EXPECT_TRUE(form.BitBtn1->isEnabled());
-      // The window takes input again: a second search runs to its end.
+      // The window takes input again: a second search runs to its end (once the Escape is
+      // spent, should the first search have ended before it came).
+      const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!acted && std::chrono::steady_clock::now() < ceiling) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      }
       StartSearch(form);
       EXPECT_EQ(FoundFiles.size(), static_cast<std::size_t>(tree->folders));
     }

@@ -25,23 +25,48 @@ namespace {
 
 using namespace random_tree;
 
-// The worker counts every equality test runs with: one a core, and the shapes' extremes.
-std::vector<int> WorkerCounts() {
-  return {std::max(1, static_cast<int>(std::thread::hardware_concurrency())), 1, 2, 3, 8, 64};
+// A walk's workers: `start` at first; with `most` above it, the walk grows up to `most`
+// workers, told by a CPU clock that never moves that they only wait.
+struct Workers {
+  Workers(int count, int grownTo = 0) : start(count), most(grownTo) {}
+  int start;
+  int most;
+  int Most() const { return std::max(start, most); }
+  friend std::ostream& operator<<(std::ostream& out, const Workers& workers) {
+    out << workers.start;
+    if (workers.most > workers.start) out << " growing to " << workers.most;
+    return out;
+  }
+};
+
+// The worker counts every equality test runs with: one a core, the shapes' extremes, and walks
+// that grow from one and from two.
+std::vector<Workers> WorkerCounts() {
+  return {std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
+          1,
+          2,
+          3,
+          8,
+          64,
+          {1, 64},
+          {2, 16}};
 }
 
 using Events = std::vector<std::string>;
 
 // What a walk hands out, in order: "path size" for a file, "! path error" for an error, "~ path"
-// for a link route left out.
-Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFacts,
-            std::stop_token stop = {}, const std::function<void()>& afterFile = {},
-            const WalkLimits& limits = {}) {
+// for a link route left out. A walk that may grow looks at its workers at every step.
+Events Walk(
+    TreeSource& source, const MaskList& masks, const Workers& workers, bool readFacts,
+    std::stop_token stop = {}, const std::function<void()>& afterFile = {},
+    const WalkLimits& limits = {}, CpuClock cpuTime = [] { return std::chrono::nanoseconds(0); }) {
   Events events;
   const WalkRequest request{
       .baseFolder = "B",
       .masks = masks,
-      .workers = workers,
+      .workers = workers.start,
+      .mostWorkers = workers.most,
+      .cpuTime = workers.most > workers.start ? std::move(cpuTime) : CpuClock{},
       .readFacts = readFacts,
       .stop = stop,
       .onError =
@@ -49,13 +74,15 @@ Events Walk(TreeSource& source, const MaskList& masks, int workers, bool readFac
             events.push_back("! " + std::string(error.path) + " " + std::to_string(error.error));
           },
       .onSkippedRoute = [&](std::string_view path) { events.push_back("~ " + std::string(path)); }};
+  WalkLimits stepping = limits;
+  stepping.growthTick = std::chrono::nanoseconds(0);
   SearchFolder(
       source, request,
       [&](const FoundFile& file, const FileFacts& facts) {
         events.push_back(std::string(file.path) + " " + std::to_string(facts.size));
         if (afterFile) afterFile();
       },
-      limits);
+      stepping);
   return events;
 }
 
@@ -90,7 +117,7 @@ TEST(ParallelWalkTest, GivesTheOneThreadWalksOutputOnRandomTrees) {
         TreeSource referenceSource(tree, budget);
         const Events expected = ReferenceWalk(referenceSource, masks, readFacts);
         ASSERT_GT(expected.size(), readFacts ? 200u : 20u);
-        for (int workers : WorkerCounts()) {
+        for (const Workers& workers : WorkerCounts()) {
           SCOPED_TRACE(testing::Message()
                        << "seed " << seed << ", masks \"" << maskText << "\", budget " << budget
                        << ", " << workers << " workers");
@@ -250,11 +277,11 @@ TEST(ParallelWalkTest, HostileShapesGiveTheSameBytesAndCostAboutWhatOneThreadPay
         return event.starts_with("~ ");
       })) << "the ladder spends the budget of repeated routes";
     }
-    for (int workers : WorkerCounts()) {
+    for (const Workers& workers : WorkerCounts()) {
       SCOPED_TRACE(testing::Message() << shape.what << ", " << workers << " workers");
       TreeSource source(shape.tree, 4096);
       EXPECT_EQ(Walk(source, MaskList{}, workers, true), expected);
-      EXPECT_LE(source.OpenCount(), oneThreadOpens * 3 / 2 + 2 * workers);
+      EXPECT_LE(source.OpenCount(), oneThreadOpens * 3 / 2 + 2 * workers.Most());
     }
   }
 }
@@ -266,13 +293,32 @@ TEST(ParallelWalkTest, ALowOpenFileLimitLosesNoFile) {
   TreeSource referenceSource(tree, 256);
   const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
   for (int budget : {3, 8, 16, 32}) {
-    for (int workers : WorkerCounts()) {
+    for (const Workers& workers : WorkerCounts()) {
       SCOPED_TRACE(testing::Message() << "budget " << budget << ", " << workers << " workers");
       TreeSource source(tree, budget, {}, budget);
       EXPECT_EQ(Walk(source, MaskList{}, workers, true), expected);
       EXPECT_LE(source.OpenPeak(), budget);
     }
   }
+}
+
+TEST(ParallelWalkTest, WorkersThatWaitOnTheListingGrowAndTheOutputStaysTheSame) {
+  // Every listing takes a millisecond; the CPU clock says the workers used none of it.
+  const std::vector<Folder> tree = RandomTree(21, 800, false);
+  TreeSource referenceSource(tree, 4096);
+  const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
+  TreeSource waiting(tree, 4096, std::chrono::milliseconds(1));
+  EXPECT_EQ(Walk(waiting, MaskList{}, {2, 16}, true), expected);
+  EXPECT_GT(waiting.ListerCount(), 2u) << "the walk did not grow";
+  EXPECT_LE(waiting.ListerCount(), 16u + 1);  // the joining thread may list a stalled task
+
+  // Workers that keep their CPUs busy (a hot cache) are not added to.
+  const auto busy = [] {
+    return std::chrono::steady_clock::now().time_since_epoch() * kMostGrownWalkers;
+  };
+  TreeSource working(tree, 4096, std::chrono::microseconds(200));
+  EXPECT_EQ(Walk(working, MaskList{}, {2, 16}, true, {}, {}, {}, busy), expected);
+  EXPECT_LE(working.ListerCount(), 2u + 1);
 }
 
 TEST(ParallelWalkTest, GoesOnWithTheThreadsThatCouldBeMade) {

@@ -1,11 +1,12 @@
 // The CPUs the process may use: the arithmetic over given masks and quotas, the texts of
 // cpu.max, cpu.cfs_quota_us and /proc/self/cgroup, and the real affinity mask narrowed to one
-// CPU.
+// CPU; the run time that tells a growing walk whether its threads wait.
 #include "shell/cpu_count.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -105,6 +106,15 @@ TEST(CpuCountTest, AMaskOfOneCpuGivesOneWalker) {
     if (sched_setaffinity(0, sizeof one, &one) == 0) narrowed = ProcessCpuCount();
   }).join();
   EXPECT_EQ(narrowed, 1);
+}
+
+TEST(CpuCountTest, RunTimeGrowsWhileAThreadRuns) {
+  // Waited for, not timed: the time only has to move on while this thread keeps a CPU busy.
+  const std::chrono::nanoseconds before = ProcessRunTime();
+  const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::chrono::nanoseconds now = before;
+  while (now <= before && std::chrono::steady_clock::now() < ceiling) now = ProcessRunTime();
+  EXPECT_GT(now, before);
 }
 
 }  // namespace
