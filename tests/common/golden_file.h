@@ -22,7 +22,8 @@ inline std::vector<std::string> GoldenLines(const std::string& text) {
 }
 
 // The lines of `expected` and `actual` as a diff: "  " kept, "- " only expected, "+ " only
-// actual (a longest common subsequence of lines; the outputs compared are a few hundred lines).
+// actual (a longest common subsequence of lines; the outputs compared are a few hundred lines),
+// the kept lines only within two of a change ("..." for the others).
 inline std::string LineDiff(const std::vector<std::string>& expected,
                             const std::vector<std::string>& actual) {
   const std::size_t n = expected.size();
@@ -34,17 +35,34 @@ inline std::string LineDiff(const std::vector<std::string>& expected,
                                               : std::max(common[i + 1][j], common[i][j + 1]);
     }
   }
-  std::string diff;
+  std::vector<std::string> lines;
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < n || j < m) {
     if (i < n && j < m && expected[i] == actual[j]) {
-      diff += "  " + expected[i++] + "\n";
+      lines.push_back("  " + expected[i++]);
       ++j;
-    } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
-      diff += "+ " + actual[j++] + "\n";
+    } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
+      lines.push_back("- " + expected[i++]);
     } else {
-      diff += "- " + expected[i++] + "\n";
+      lines.push_back("+ " + actual[j++]);
+    }
+  }
+  constexpr std::size_t kContext = 2;
+  std::vector<bool> shown(lines.size(), false);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k][0] == ' ') continue;
+    for (std::size_t near = k >= kContext ? k - kContext : 0;
+         near < lines.size() && near <= k + kContext; ++near) {
+      shown[near] = true;
+    }
+  }
+  std::string diff;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (shown[k]) {
+      diff += lines[k] + "\n";
+    } else if (k == 0 || shown[k - 1]) {
+      diff += "...\n";
     }
   }
   return diff;
