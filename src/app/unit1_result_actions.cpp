@@ -220,14 +220,17 @@ void TForm1::AddResultRowActions(QWidget& menu, int row) {
     ToClipboard(PathMimeData(ContainingFolder(ResultModel->FullPath(row))));
   });
   AddSeparator(menu);
-  menu.addAction(QStringLiteral("Save list as CSV..."), this, &TForm1::SaveResultListAsCsv);
+  // The list is saved once the search under way has ended.
+  menu.addAction(QStringLiteral("Save list as CSV..."), this, &TForm1::SaveResultListAsCsv)
+      ->setEnabled(!SearchRunning());
 }
 
 void TForm1::AddSortColumnAction(QWidget& menu, int column) {
   if (!IsSortableColumn(column)) return;
   AddSeparator(menu);
   menu.addAction(QStringLiteral("Sort by this column"), this,
-                 [this, column] { StringGrid1HeaderClick(true, column); });
+                 [this, column] { StringGrid1HeaderClick(true, column); })
+      ->setEnabled(!SearchRunning());
 }
 
 void TForm1::CopySelectedPaths() {

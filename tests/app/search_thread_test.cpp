@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -180,9 +181,19 @@ TEST_F(SearchThreadTest, RowsShowInWalkOrderDuringTheWalkAndCanBeActedOn) {
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, third.center());
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         copied = QGuiApplication::clipboard()->text();
-        // A title click does not sort the rows of a walk under way.
+        // A title click does not sort the rows of a walk under way; the context menu's sort and
+        // save wait for its end too, while its actions on the row do not.
         table->horizontalHeader()->sectionClicked(kColFile);
         EXPECT_EQ(Cell(1, 1), QStringLiteral("f1.txt"));
+        QMenu menu;
+        form.AddResultRowActions(menu, 3);
+        form.AddSortColumnAction(menu, kColFile);
+        std::map<QString, bool> enabled;
+        for (const QAction* action : menu.actions()) enabled[action->text()] = action->isEnabled();
+        EXPECT_TRUE(enabled.at("Open"));
+        EXPECT_TRUE(enabled.at("Copy path"));
+        EXPECT_FALSE(enabled.at("Save list as CSV..."));
+        EXPECT_FALSE(enabled.at("Sort by this column"));
         tree_->held = false;
       });
   EXPECT_TRUE(searching);
@@ -514,6 +525,8 @@ TEST_F(SearchThreadTest, ShowAllRunsBesideTheWindowDropsInputAndStopsOnEscape) {
     return source;
   };
   TForm1& form = Open();
+  // Escape reaches the window's shortcut, and a repaint the screen, once the window is active.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   FoundFiles.clear();
   for (int i = 0; i < 2000; ++i) FoundFiles.Add("F/", "f" + std::to_string(i));
   bool ran = false;
