@@ -27,6 +27,10 @@ namespace {
 // worker is idle (the look may find none).
 constexpr unsigned kSplitTryEvery = 1;
 
+// Thrown by the visitor to end a listing once the walk is stopped: each further entry of a long
+// listing may cost the source a round trip (the look-up of a link, the next batch of names).
+struct ListingStopped {};
+
 bool IsSkippedName(std::string_view name) {
   return name.empty() || name == "." || name == "..";
 }
@@ -228,7 +232,13 @@ void Walker::Enter(FolderHandle handle, std::optional<FolderId> identity, bool v
   }
   if (!viaLink) ++foldersEntered_;
   output_.FolderEntered();
-  if (const FolderError error = source_.List(handle, visit_)) Report(path_, error);
+  FolderError error = 0;
+  try {
+    error = source_.List(handle, visit_);
+  } catch (const ListingStopped&) {
+    return;
+  }
+  if (error) Report(path_, error);
 }
 
 void Walker::Report(std::string_view path, FolderError error) {
@@ -353,7 +363,8 @@ bool Walker::Stopped() const {
 }
 
 void Walker::Visit(const FolderEntry& entry) {
-  if (IsSkippedName(entry.name) || Stopped()) return;
+  if (Stopped()) throw ListingStopped{};
+  if (IsSkippedName(entry.name)) return;
   const Level& level = levels_.back();
   if (entry.error) {
     ReportChild(level.pathLength, entry.name, entry.error);

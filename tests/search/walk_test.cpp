@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -369,6 +371,55 @@ std::string ChainLevel(int k) {
   std::string path = "T/";
   for (int i = 0; i < k; ++i) path += "n/";
   return path;
+}
+
+// The base "L" is one long listing of `entries` files, none of them ever opened.
+class LongListing : public FolderSource {
+ public:
+  explicit LongListing(int entries) : entries_(entries) {}
+  FolderHandle OpenBase(const std::string& path) override { return path == "L/" ? 0 : -2; }
+  FolderHandle OpenChild(FolderHandle, std::string_view) override { return -2; }
+  FolderError List(FolderHandle, const std::function<void(const FolderEntry&)>& visit) override {
+    for (int k = 0; k < entries_; ++k) {
+      const std::string name = "f" + std::to_string(k);
+      listed.fetch_add(1);  // before the visit: the look-up an entry may cost was paid
+      visit(FolderEntry{name, EntryKind::kFile, {}, false});
+    }
+    return 0;
+  }
+  FolderId Identity(FolderHandle) override { return {1, 1}; }
+  void Close(FolderHandle) override {}
+  std::atomic<int> listed{0};
+
+ private:
+  const int entries_;
+};
+
+TEST(WalkTest, AStopEndsALongListingAtTheNextEntry) {
+  // The sink stops the walk at its first file: once the stop is made, the listing goes at most
+  // one entry further (on a share each entry may cost a round trip), on one thread and on
+  // several.
+  constexpr int kEntries = 200000;
+  for (int workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    LongListing source(kEntries);
+    std::stop_source stop;
+    int listedAtStop = -1;
+    int handedOut = 0;
+    const MaskList all;
+    SearchFolder(source,
+                 {.baseFolder = "L", .masks = all, .workers = workers, .stop = stop.get_token()},
+                 [&](const FoundFile&, const FileFacts&) {
+                   if (++handedOut == 1) {
+                     stop.request_stop();
+                     listedAtStop = source.listed.load();
+                   }
+                 });
+    EXPECT_EQ(handedOut, 1);
+    ASSERT_GE(listedAtStop, 1);
+    EXPECT_LE(source.listed.load() - listedAtStop, 1);
+    EXPECT_LT(source.listed.load(), kEntries);
+  }
 }
 
 TEST(WalkTest, DeepTreeIsWalkedWholeWithinTheOpenFolderBudget) {
