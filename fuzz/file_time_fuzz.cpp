@@ -1,9 +1,9 @@
 // Fuzzes ToLocalDateTime and FormatFileTime with any 64-bit seconds and nanoseconds: no
 // sanitizer report, and either "cannot be read" or a time of the form "yyyy.mm.dd hh:mm:ss"
-// with a year of 1 to 9999. In UTC the date and time must be exactly those of the instant
-// (rounded down to its second) by a plain calendar reckoning, and readable whenever that
-// year lies in 1..9999; in other zones the fields lie in range and within 26 hours of UTC.
-// Input: 8 bytes of seconds, 8 of nanoseconds, a zone byte.
+// with a year of 1 to 9999, which ParseFileTime reads back to the same fields. In UTC the date and
+// time must be exactly those of the instant (rounded down to its second) by a plain calendar
+// reckoning, and readable whenever that year lies in 1..9999; in other zones the fields lie in
+// range and within 26 hours of UTC. Input: 8 bytes of seconds, 8 of nanoseconds, a zone byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "results/row_texts.h"
@@ -93,6 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       local.month > 12 || local.day < 1 || local.day > 31 || local.hour < 0 || local.hour > 23 ||
       local.minute < 0 || local.minute > 59 || local.second < 0 || local.second > 60) {
     Fail("out of form", seconds, nanoseconds, zone, text);
+  }
+  // The shown time reads back to the same fields, whatever the separator.
+  for (const char* separator : {":", "\xE2\x80\xAF"}) {
+    const std::optional<quarn::LocalDateTime> read =
+        quarn::ParseFileTime(quarn::FormatFileTime(local, separator), separator);
+    if (!read || read->year != local.year || read->month != local.month || read->day != local.day ||
+        read->hour != local.hour || read->minute != local.minute || read->second != local.second) {
+      Fail("not read back", seconds, nanoseconds, zone, text);
+    }
   }
   const __int128 shown = DaysFromCivil(local.year, local.month, local.day) * 86400 +
                          local.hour * 3600 + local.minute * 60 + local.second;
