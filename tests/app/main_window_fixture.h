@@ -87,6 +87,10 @@ class MainWindowTest : public ::testing::Test {
     form_ = std::make_unique<TForm1>();
     form_->show();
     form_->resize(783, 536);
+    // Escape is a window shortcut, which acts only in the active window: a loaded machine may
+    // activate the window after the test has begun pressing keys.
+    form_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get(), 10000));
     return *form_;
   }
 
