@@ -11,10 +11,10 @@ namespace quarn {
 namespace {
 
 // Kernel file systems that show kernel objects rather than stored files.
-constexpr std::array<std::string_view, 17> kPseudoTypes = {
-    "bpf",      "binfmt_misc", "cgroup",    "cgroup2",   "configfs", "debugfs",
-    "devtmpfs", "efivarfs",    "fusectl",   "hugetlbfs", "mqueue",   "proc",
-    "pstore",   "securityfs",  "selinuxfs", "sysfs",     "tracefs"};
+constexpr std::array<std::string_view, 20> kPseudoTypes = {
+    "bpf",      "binfmt_misc", "cgroup",     "cgroup2",   "configfs", "debugfs", "devpts",
+    "devtmpfs", "efivarfs",    "fusectl",    "hugetlbfs", "mqueue",   "nfsd",    "proc",
+    "pstore",   "rpc_pipefs",  "securityfs", "selinuxfs", "sysfs",    "tracefs"};
 
 // Splits off the next blank-separated field of `line`; empty when none is left.
 std::string_view NextField(std::string_view& line) {
@@ -93,15 +93,23 @@ bool IsPseudoFileSystem(std::string_view type) {
   return std::find(kPseudoTypes.begin(), kPseudoTypes.end(), type) != kPseudoTypes.end();
 }
 
-std::vector<MountEntry> VisiblePseudoMounts(const std::vector<MountEntry>& mounts) {
+bool IsAutomountPoint(std::string_view type) {
+  return type == "autofs";
+}
+
+std::vector<MountEntry> VisibleMounts(const std::vector<MountEntry>& mounts) {
   std::unordered_map<std::string_view, std::size_t> lastAt;  // mount point -> its last entry
   for (std::size_t i = 0; i < mounts.size(); ++i) lastAt[mounts[i].mountPoint] = i;
   std::vector<MountEntry> visible;
   for (std::size_t i = 0; i < mounts.size(); ++i) {
-    if (lastAt[mounts[i].mountPoint] == i && IsPseudoFileSystem(mounts[i].type)) {
-      visible.push_back(mounts[i]);
-    }
+    if (lastAt[mounts[i].mountPoint] == i) visible.push_back(mounts[i]);
   }
+  return visible;
+}
+
+std::vector<MountEntry> VisiblePseudoMounts(const std::vector<MountEntry>& mounts) {
+  std::vector<MountEntry> visible = VisibleMounts(mounts);
+  std::erase_if(visible, [](const MountEntry& mount) { return !IsPseudoFileSystem(mount.type); });
   return visible;
 }
 

@@ -25,9 +25,16 @@ std::string UnescapeMountField(std::string_view field);
 // True for kernel pseudo file systems (proc, sysfs, devtmpfs ...) that a file search skips.
 bool IsPseudoFileSystem(std::string_view type);
 
-// The mounts of kernel pseudo file systems that are visible at their mount points, in table
-// order: of several mounts at one path only the last one in the table (mounted over the others)
-// counts, so a stored file system mounted over a pseudo one hides it.
+// True for automount points (autofs): never a reason to pass through a pseudo file system,
+// since listing one mounts what it stands for.
+bool IsAutomountPoint(std::string_view type);
+
+// The mounts that are visible at their mount points, in table order: of several mounts at one
+// path only the last one in the table (mounted over the others) counts, so a stored file
+// system mounted over a pseudo one hides it.
+std::vector<MountEntry> VisibleMounts(const std::vector<MountEntry>& mounts);
+
+// The visible mounts of kernel pseudo file systems.
 std::vector<MountEntry> VisiblePseudoMounts(const std::vector<MountEntry>& mounts);
 
 // Reads and parses /proc/self/mountinfo; empty when it can't be read.

@@ -88,12 +88,15 @@ struct PosixFolderSource::State {
   struct PathNode {
     std::vector<std::pair<std::string, int>> children;
     bool pseudoMount = false;
+    bool storedMount = false;  // a stored file system mounted at or inside a pseudo one
+    bool storedBelow = false;  // such a mount lies below: the walk passes through to it
   };
   // What is known of an open folder fd.
   struct OpenFolder {
     int pathNode = -1;  // the folder's node in `pathNodes`, -1 when no mount point lies below
     bool listed = false;
-    bool viaLink = false;  // opened through a link
+    bool viaLink = false;   // opened through a link
+    bool inPseudo = false;  // of a pseudo file system, passed through to a stored one below
   };
 
   // Set by OpenBase, read-only while the walk runs.
@@ -147,7 +150,9 @@ struct PosixFolderSource::State {
     pathNodes.assign(1, PathNode{});
     // Only the mount visible at a path counts: a stored file system mounted over a pseudo one
     // is searched, and the covered pseudo one's device is not left out.
-    for (const MountEntry& mount : VisiblePseudoMounts(ReadMountTable())) {
+    const std::vector<MountEntry> mounts = VisibleMounts(ReadMountTable());
+    for (const MountEntry& mount : mounts) {
+      if (!IsPseudoFileSystem(mount.type)) continue;
       pseudoDevices.push_back(makedev(mount.major, mount.minor));
       int node = 0;
       std::string_view path = mount.mountPoint;
@@ -155,6 +160,24 @@ struct PosixFolderSource::State {
         node = AddChildNode(node, name);
       }
       if (node != 0) pathNodes[node].pseudoMount = true;
+    }
+    // A stored file system mounted inside a pseudo one (a tmpfs on /dev/shm) is searched: the
+    // walk passes through the pseudo folders on the way to it, listing nothing of theirs.
+    for (const MountEntry& mount : mounts) {
+      if (IsPseudoFileSystem(mount.type) || IsAutomountPoint(mount.type)) continue;
+      std::vector<int> way;
+      bool insidePseudo = false;
+      int node = 0;
+      std::string_view path = mount.mountPoint;
+      for (auto name = NextComponent(path); !name.empty(); name = NextComponent(path)) {
+        if (!insidePseudo && ChildNode(node, name) < 0) break;  // no pseudo mount on the way
+        way.push_back(node);
+        node = AddChildNode(node, name);
+        insidePseudo = insidePseudo || pathNodes[node].pseudoMount;
+      }
+      if (!insidePseudo || !path.empty()) continue;
+      pathNodes[node].storedMount = true;
+      for (const int above : way) pathNodes[above].storedBelow = true;
     }
   }
 
@@ -164,9 +187,25 @@ struct PosixFolderSource::State {
            std::find(pseudoDevices.begin(), pseudoDevices.end(), device) != pseudoDevices.end();
   }
 
+  // True for a pseudo file system's mount point that is left out whole (nothing stored is
+  // mounted below it).
   bool IsPseudoMountPoint(int folderNode, std::string_view childName) const {
     const int child = excludePseudo ? ChildNode(folderNode, childName) : -1;
-    return child >= 0 && pathNodes[child].pseudoMount;
+    return child >= 0 && pathNodes[child].pseudoMount && !pathNodes[child].storedBelow;
+  }
+
+  // True for an entry of a pseudo folder that leads to a stored file system mounted below.
+  bool LeadsToStoredMount(int folderNode, std::string_view childName) const {
+    const int child = ChildNode(folderNode, childName);
+    return child >= 0 && (pathNodes[child].storedMount || pathNodes[child].storedBelow);
+  }
+
+  // Whether the subfolder `childName` of a folder (`parent`) lies in a pseudo file system the
+  // walk passes through.
+  bool ChildInPseudo(const OpenFolder& parent, std::string_view childName) const {
+    const int child = ChildNode(parent.pathNode, childName);
+    if (child < 0) return false;
+    return (parent.inPseudo || pathNodes[child].pseudoMount) && !pathNodes[child].storedMount;
   }
 
   // The node of the folder open as `fd`, found through its real path (for links only).
@@ -246,11 +285,13 @@ FolderHandle PosixFolderSource::OpenChild(FolderHandle parent, std::string_view 
   }
   if (fd < 0) return -errno;
   int node = -1;
+  bool inPseudo = false;
   if (state.excludePseudo) {
-    node = viaLink ? state.NodeOfOpenFolder(fd)
-                   : state.ChildNode(state.GetInfo(parent).pathNode, name);
+    const State::OpenFolder parentInfo = state.GetInfo(parent);
+    node = viaLink ? state.NodeOfOpenFolder(fd) : state.ChildNode(parentInfo.pathNode, name);
+    inPseudo = !viaLink && state.ChildInPseudo(parentInfo, name);
   }
-  state.SetInfo(fd, State::OpenFolder{node, false, viaLink});
+  state.SetInfo(fd, State::OpenFolder{node, false, viaLink, inPseudo});
   return fd;
 }
 
@@ -265,7 +306,7 @@ FolderError PosixFolderSource::List(FolderHandle folder,
   const State::OpenFolder info = state.GetInfo(folder);
   // A second listing of the same folder starts again from its first entry.
   if (info.listed && lseek(folder, 0, SEEK_SET) != 0) return errno;
-  state.SetInfo(folder, State::OpenFolder{info.pathNode, true, info.viaLink});
+  state.SetInfo(folder, State::OpenFolder{info.pathNode, true, info.viaLink, info.inPseudo});
   const int node = info.pathNode;
   if (listDepth == listBuffers.size()) {
     listBuffers.push_back(std::make_unique<char[]>(kListBufferSize));
@@ -287,6 +328,15 @@ FolderError PosixFolderSource::List(FolderHandle folder,
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
       FolderEntry entry;
       entry.name = std::string_view(name);
+      if (info.inPseudo) {
+        // Of a pseudo file system only the way to a stored one mounted below is listed.
+        if ((record->d_type == DT_DIR || record->d_type == DT_UNKNOWN) &&
+            state.LeadsToStoredMount(node, entry.name)) {
+          entry.kind = EntryKind::kFolder;
+          visit(entry);
+        }
+        continue;
+      }
       if (record->d_type == DT_DIR) {
         entry.kind = EntryKind::kFolder;
         entry.pseudo = node >= 0 && state.IsPseudoMountPoint(node, entry.name);

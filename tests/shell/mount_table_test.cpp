@@ -61,9 +61,9 @@ TEST(MountTableTest, UnescapesOnlyThreeDigitOctal) {
 }
 
 TEST(MountTableTest, PseudoTypes) {
-  for (const char* type :
-       {"proc", "sysfs", "devtmpfs", "cgroup", "cgroup2", "debugfs", "tracefs", "securityfs",
-        "pstore", "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs"}) {
+  for (const char* type : {"proc", "sysfs", "devtmpfs", "cgroup", "cgroup2", "debugfs", "tracefs",
+                           "securityfs", "pstore", "bpf", "configfs", "fusectl", "mqueue",
+                           "hugetlbfs", "devpts", "rpc_pipefs", "nfsd"}) {
     EXPECT_TRUE(IsPseudoFileSystem(type)) << type;
   }
   for (const char* type : {"ext4", "tmpfs", "btrfs", "fuse.sshfs", "nfs", "overlay", "autofs"}) {
@@ -131,6 +131,35 @@ TEST(MountTableTest, StoredFileSystemMountedOverAPseudoOneIsSearched) {
   if (run->exitCode == kCannotMount) GTEST_SKIP() << "mounting is not permitted here";
   ASSERT_EQ(run->exitCode, 0);
   EXPECT_EQ(run->output, "/over/in.txt\n/top.txt\n");
+}
+
+TEST(MountTableTest, AStoredFileSystemMountedInsideAPseudoOneIsSearchedAndNothingElseOfIt) {
+  constexpr int kCannotMount = 77;
+  TempFolder temp;
+  temp.Folder("p");
+  temp.File("top.txt");
+  const std::string pseudo = temp / "p";
+  const std::string inside = temp / "p/sys";
+  const std::optional<ChildRun> run = RunInChild([&] {
+    // As /dev/shm below /dev: proc at "p", a tmpfs on its folder "sys".
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("proc", pseudo.c_str(), "proc", 0, nullptr) != 0 ||
+        mount("tmpfs", inside.c_str(), "tmpfs", 0, nullptr) != 0) {
+      _exit(kCannotMount);
+    }
+    temp.File("p/sys/marker");
+    PosixFolderSource source;
+    std::vector<std::string> found = CollectMatchingFiles(source, temp.Path(), "", true).Paths();
+    std::sort(found.begin(), found.end());
+    std::string text;
+    for (const std::string& path : found) text += path.substr(temp.Path().size()) + "\n";
+    return text;
+  });
+  ASSERT_TRUE(run);
+  if (run->exitCode == kCannotMount) GTEST_SKIP() << "mounting is not permitted here";
+  ASSERT_EQ(run->exitCode, 0);
+  EXPECT_EQ(run->output, "/p/sys/marker\n/top.txt\n");
 }
 
 }  // namespace

@@ -48,6 +48,16 @@ bool MountedAt(std::string_view type, std::string_view mountPoint) {
   });
 }
 
+// True when a stored file system (neither pseudo nor an automount point) is mounted below
+// `mountPoint`: the walk then passes through it instead of leaving it out.
+bool StoredMountBelow(const std::string& mountPoint) {
+  const std::vector<MountEntry> mounts = VisibleMounts(ReadMountTable());
+  return std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& mount) {
+    return mount.mountPoint.starts_with(mountPoint + "/") && !IsPseudoFileSystem(mount.type) &&
+           !IsAutomountPoint(mount.type);
+  });
+}
+
 class PosixWalkTest : public testing::Test {
  protected:
   std::vector<std::string> Walk(const std::string& base, const char* masks = "",
@@ -359,7 +369,8 @@ TEST(PosixFolderSourceTest, PseudoFileSystemsAreFlaggedOutsideThem) {
   if (!MountedAt("proc", "/proc") || !MountedAt("sysfs", "/sys")) {
     GTEST_SKIP() << "needs proc at /proc and sysfs at /sys";
   }
-  // From the root, the mount points themselves are flagged.
+  // From the root, the mount points themselves are flagged (but one with a stored file system
+  // mounted below, which the walk passes through, as /sys/fs/cgroup on a tmpfs).
   PosixFolderSource source;
   const FolderHandle root = source.OpenBase("/");
   ASSERT_GE(root, 0);
@@ -368,8 +379,10 @@ TEST(PosixFolderSourceTest, PseudoFileSystemsAreFlaggedOutsideThem) {
     if (entry.pseudo) pseudo.emplace_back(entry.name);
   });
   source.Close(root);
-  EXPECT_NE(std::find(pseudo.begin(), pseudo.end(), "proc"), pseudo.end());
-  EXPECT_NE(std::find(pseudo.begin(), pseudo.end(), "sys"), pseudo.end());
+  EXPECT_EQ(std::find(pseudo.begin(), pseudo.end(), "proc") != pseudo.end(),
+            !StoredMountBelow("/proc"));
+  EXPECT_EQ(std::find(pseudo.begin(), pseudo.end(), "sys") != pseudo.end(),
+            !StoredMountBelow("/sys"));
   EXPECT_EQ(std::find(pseudo.begin(), pseudo.end(), "tmp"), pseudo.end());
 
   // Links into them are flagged by their target's device, and the walk does not follow them.
