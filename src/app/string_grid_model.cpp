@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/visible_text.h"
 #include "results/row_texts.h"
 #include "shell/launcher.h"
 
@@ -46,9 +47,9 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const {
   const std::string_view text = grid_.Cell(index.column(), index.row() + grid_.FixedRows());
   switch (role) {
     case Qt::DisplayRole:
-      return PaintedText(text);
+      return WithVisibleMarks(PaintedText(text));
     case Qt::ToolTipRole:
-      return Text(text);  // asked only for a cut cell's tooltip: the whole text
+      return WithVisibleMarks(Text(text));  // asked only for a cut cell's tooltip: the whole text
     default:
       return {};
   }
