@@ -23,6 +23,7 @@
 #include "app/steady_cursor.h"
 #include "app/string_grid_model.h"
 #include "app/unit1_internal.h"
+#include "app/visible_text.h"
 #include "common/slow_listing.h"
 #include "common/test_trees.h"
 #include "main_window_fixture.h"
@@ -128,13 +129,14 @@ TEST_F(HostileInputTest, AwkwardNamesAreFoundShownSortedCopiedAndOpenedByteForBy
   for (const auto& [path, size] : sizeOf) expected.push_back(path);
   EXPECT_EQ(found, expected);
   ASSERT_EQ(form.StringGrid1->model()->rowCount(), static_cast<int>(expected.size()));
-  // Shown: the view's texts are the cells' bytes read as UTF-8.
+  // Shown: the view's texts are the cells' bytes read as UTF-8, invisible characters marked.
   for (const std::string& path : expected) {
     const int row = RowOfPath(path);
     ASSERT_GT(row, 0) << path;
     const std::size_t slash = path.rfind('/');
-    EXPECT_EQ(Cell(kColFile, row), QString::fromUtf8(path.substr(slash + 1)));
-    EXPECT_EQ(Cell(kColFolder, row), QString::fromUtf8(path.substr(0, slash + 1)));
+    EXPECT_EQ(Cell(kColFile, row), WithVisibleMarks(QString::fromUtf8(path.substr(slash + 1))));
+    EXPECT_EQ(Cell(kColFolder, row),
+              WithVisibleMarks(QString::fromUtf8(path.substr(0, slash + 1))));
     EXPECT_EQ(Cell(kColSizeBytes, row).trimmed().toStdString(), sizeOf[path]) << path;
   }
 
