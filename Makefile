@@ -35,7 +35,10 @@ bench: deps-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF -DQUARN_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target quarn-find quarn-grid-bench quarn-adversarial-order \
 	  quarn
+	-cmake --build build-bench -j $(JOBS) --target quarn-slow-fs
 	bench/run.sh build-bench/src/cli/quarn-find build-bench/quarn-grid-bench build-bench/src/app/quarn
+	bench/slow_storage.sh build-bench/src/cli/quarn-find build-bench/quarn-slow-fs \
+	  build-bench/src/app/quarn
 
 # Each target grows its own corpus in $(FUZZ_BUILD)/corpus, starting from the seeds in
 # fuzz/corpus; a failing input lands in $(FUZZ_BUILD)/artifacts and stops the run.

@@ -5,7 +5,9 @@
 # Usage: bench/click_bench.sh QUARN_WINDOW_BINARY [TREE [RUNS [cold]]]
 # With "cold" (root only) the caches are dropped before each search and before each bfs run.
 # Needs Xvfb, xdotool and xprop (make deps-bench installs them). The display is :99 unless
-# QUARN_BENCH_DISPLAY says otherwise.
+# QUARN_BENCH_DISPLAY says otherwise. QUARN_CLICK_CPUS (a taskset CPU list) holds the window to
+# those CPUs; QUARN_CLICK_PEER=none leaves bfs out (the slow-storage group times its peers
+# apart).
 set -euo pipefail
 
 quarn="$1"
@@ -13,6 +15,8 @@ tree="${2:-${QUARN_BENCH_TREE:-/var/tmp/quarn-bench/tree}}"
 runs="${3:-3}"
 cold="${4:-}"
 display="${QUARN_BENCH_DISPLAY:-:99}"
+cpus="${QUARN_CLICK_CPUS:-}"
+peer="${QUARN_CLICK_PEER:-bfs}"
 
 for tool in Xvfb xdotool xprop bfs; do
   command -v "$tool" >/dev/null || { echo "click_bench: $tool is missing" >&2; exit 1; }
@@ -33,7 +37,9 @@ sleep 1
 # No session bus: the window must not reach the desktop's services.
 export DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 
-"$quarn" "$tree" >/dev/null 2>&1 &
+launch=("$quarn")
+[ -z "$cpus" ] || launch=(taskset -c "$cpus" "$quarn")
+"${launch[@]}" "$tree" >/dev/null 2>&1 &
 quarn_pid=$!
 window=""
 for _ in $(seq 100); do
@@ -81,6 +87,10 @@ echo "window: $quarn, tree: $tree, ${cold:-hot} cache, resident at start $(resid
 for run in $(seq "$runs"); do
   drop_caches
   quarn_s="$(search_seconds)"
+  if [ "$peer" = none ]; then
+    echo "run $run: Start search $quarn_s s, resident $(resident_kib) KiB"
+    continue
+  fi
   sleep 0.5
   drop_caches
   start="$(now)"

@@ -238,6 +238,7 @@ void Walker::Enter(FolderHandle handle, std::optional<FolderId> identity, bool v
   } catch (const ListingStopped&) {
     return;
   }
+  output_.FolderListed(handle);
   if (error) Report(path_, error);
 }
 

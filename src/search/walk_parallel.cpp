@@ -63,6 +63,12 @@ constexpr int kHeadBatchesAhead = 8;
 
 // The least work (folders entered, facts read) a look at a growing walk wants before it judges.
 constexpr std::uint64_t kLeastJudgedWork = 16;
+
+// Once a walk has grown (its storage is slow), the facts of a folder's files are read after its
+// listing, by as many threads as a fact for every kFactsAThread files, at most kMostFactReaders:
+// a folder of thousands of files is not one thread's round trips one after another.
+constexpr std::size_t kFactsAThread = 32;
+constexpr std::size_t kMostFactReaders = 32;
 // The share of their time the working threads spend on a CPU below which they are taken to
 // wait on the storage, and the rise of the rate that a doubling of the workers must bring for
 // the walk to double them again.
@@ -136,6 +142,7 @@ struct Growth {
   enum class Phase { kWatching, kSettling, kJudging };
   std::atomic<std::uint64_t> work{0};  // folders entered and facts read
   std::atomic<bool> over{false};       // at its most, or no longer worth it
+  std::atomic<bool> grown{false};      // workers were added
   std::atomic<std::int64_t> nextLook{0};
   std::mutex mutex;  // taken (tried) by the worker that looks
   Phase phase = Phase::kWatching;
@@ -164,9 +171,9 @@ struct ParallelWalk {
 
   // Starts up to `count` more workers; false when none could be made.
   bool AddWorkers(int count);
-  // Counts one unit of work, and grows the walk when it is time to look and worth it.
-  void Worked() {
-    growth.work.fetch_add(1, std::memory_order_relaxed);
+  // Counts `units` of work, and grows the walk when it is time to look and worth it.
+  void Worked(std::uint64_t units = 1) {
+    growth.work.fetch_add(units, std::memory_order_relaxed);
     if (growth.over.load(std::memory_order_relaxed)) return;
     const auto now = std::chrono::steady_clock::now();
     if (now.time_since_epoch().count() < growth.nextLook.load(std::memory_order_relaxed)) return;
@@ -200,11 +207,22 @@ class TaskOutput final : public WalkOutput {
     }
     batch_.Add(RecordKind::kFile, file.name);
     if (walk_.request.readFacts) {
-      batch_.facts.push_back(walk_.source.FactsAt(file.folder, file.name));
-      walk_.Worked();
+      if (walk_.growth.grown.load(std::memory_order_relaxed)) {
+        batch_.facts.emplace_back();
+        aside_.push_back(batch_.records.size() - 1);
+        asideFolder_ = file.folder;
+      } else {
+        batch_.facts.push_back(walk_.source.FactsAt(file.folder, file.name));
+        walk_.Worked();
+      }
     }
-    if (batch_.Full()) Flush();
+    if (batch_.Full()) {
+      ReadFactsAside();
+      Flush();
+    }
   }
+
+  void FolderListed(FolderHandle) override { ReadFactsAside(); }
 
   void Error(const WalkError& error) override {
     batch_.Add(RecordKind::kError, error.path, {}, static_cast<std::uint32_t>(error.error));
@@ -272,6 +290,36 @@ class TaskOutput final : public WalkOutput {
   }
 
  private:
+  // Reads the facts set aside for the folder being listed (still open), on several threads
+  // when there are many.
+  void ReadFactsAside() {
+    if (aside_.empty()) return;
+    const std::size_t count = aside_.size();
+    const std::size_t firstFact = batch_.facts.size() - count;
+    std::atomic<std::size_t> next{0};
+    const auto read = [&] {
+      for (std::size_t at; (at = next.fetch_add(1)) < count;) {
+        const Record& record = batch_.records[aside_[at]];
+        batch_.facts[firstFact + at] = walk_.source.FactsAt(
+            asideFolder_, std::string_view(batch_.text).substr(record.offset, record.length));
+      }
+    };
+    {
+      std::vector<std::jthread> readers;
+      try {
+        for (std::size_t reader = 1; reader < std::min(count / kFactsAThread, kMostFactReaders);
+             ++reader) {
+          readers.emplace_back(read);
+        }
+      } catch (const std::system_error&) {
+        // The facts are read by the threads that could be made.
+      }
+      read();
+    }
+    aside_.clear();
+    walk_.Worked(count);
+  }
+
   // The folders entered since the last count go to the join before a link or a split-off
   // task (and at the task's end): the budget of repeated link routes counts in walk order.
   void AddEntered() {
@@ -315,7 +363,9 @@ class TaskOutput final : public WalkOutput {
   ParallelWalk& walk_;
   Batch batch_;
   bool folderPending_ = false;
-  std::uint32_t entered_ = 0;  // folders entered since the last kWalked record
+  std::uint32_t entered_ = 0;       // folders entered since the last kWalked record
+  std::vector<std::size_t> aside_;  // the kFile records whose facts are read after the listing
+  FolderHandle asideFolder_ = -1;
   std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };
 
@@ -559,6 +609,7 @@ void ParallelWalk::Look(std::chrono::steady_clock::time_point now) {
       }
       growth.phase = Growth::Phase::kSettling;
       growth.rateBefore = rate;
+      growth.grown.store(true, std::memory_order_relaxed);
     }
   } else {
     return;  // too little done to judge: the next look takes this tick in

@@ -25,6 +25,8 @@ class WalkOutput {
   virtual ~WalkOutput() = default;
   // A folder is about to be listed.
   virtual void FolderEntered() {}
+  // The folder just entered, still open at `folder`, has been listed.
+  virtual void FolderListed(FolderHandle folder) { (void)folder; }
   // A link route to the folder at `path` is left out: the budget of repeated routes is spent.
   virtual void RouteSkipped(std::string_view path) { (void)path; }
   // A file the masks accept.
