@@ -25,6 +25,8 @@
 #include "app/float_spin_edit.h"
 #include "app/message_boxes.h"
 #include "common/temp_folder.h"
+#include "common/test_home.h"
+#include "common/test_paths.h"
 #include "shell/volumes.h"
 
 // Shows QString values in test failures.
@@ -101,9 +103,11 @@ class MainWindowTest : public ::testing::Test {
     return control;
   }
 
-  // Writes `text` to the file `path` below the test's folder, making its folders.
+  // Writes `text` to the file `path` ("/" between its parts) below the test's folder, making
+  // its folders; the full path has the platform's separator.
   std::filesystem::path MakeFile(const std::filesystem::path& path, const std::string& text = "") {
-    const std::filesystem::path full = root_ / path;
+    std::filesystem::path full = root_ / path;
+    full.make_preferred();  // the platform's separator throughout
     std::filesystem::create_directories(full.parent_path());
     WriteTestFile(full.string(), text);
     return full;

@@ -32,7 +32,7 @@ TEST_F(MainWindowTest, StartsWithTheDesignStateAndDocumentsAsBaseFolder) {
   EXPECT_TRUE(form.CheckBox1->isChecked());
 
   // The Documents folder is created when it is missing.
-  const std::filesystem::path documents = home_ / "Documents";
+  const std::filesystem::path documents = TestDocumentsFolder(home_);
   EXPECT_EQ(form.DirectoryEdit1->Text().toStdString(), documents.string());
   EXPECT_TRUE(std::filesystem::is_directory(documents));
 

@@ -173,7 +173,7 @@ TEST_F(SearchThreadTest, RowsShowInWalkOrderDuringTheWalkAndCanBeActedOn) {
         for (int row = 1; row <= shown; ++row) {
           EXPECT_EQ(Cell(0, row), QString::number(row));
           EXPECT_EQ(Cell(1, row), QStringLiteral("f%1.txt").arg(row));
-          EXPECT_EQ(Cell(2, row), QStringLiteral("SLOW/d%1/").arg(row - 1));
+          EXPECT_EQ(Cell(2, row), QString::fromStdString(PlatformPath("SLOW/d%1/")).arg(row - 1));
         }
         // A click on the third row selects it; Ctrl+C copies its path.
         table->scrollToTop();
@@ -197,7 +197,8 @@ TEST_F(SearchThreadTest, RowsShowInWalkOrderDuringTheWalkAndCanBeActedOn) {
         tree_->held = false;
       });
   EXPECT_TRUE(searching);
-  EXPECT_EQ(copied.toStdString(), (std::filesystem::current_path() / "SLOW/d2/f3.txt").string());
+  EXPECT_EQ(copied.toStdString(),
+            (std::filesystem::current_path() / PlatformPath("SLOW/d2/f3.txt")).string());
   ASSERT_EQ(table->model()->rowCount(), 50);
   EXPECT_EQ(Cell(1, 50), QStringLiteral("f50.txt"));
   EXPECT_EQ(Cell(2, 0), QString::fromUtf8("Folder \u25B2"));
@@ -277,7 +278,9 @@ TEST_F(SearchThreadTest, AFilteredRunKeepsTheTableEmptyWhileTheWalkRuns) {
 class FailingSource : public FolderSource {
  public:
   explicit FailingSource(bool throws) : throws_(throws) {}
-  FolderHandle OpenBase(const std::string& path) override { return path == "FAIL/" ? 0 : -EACCES; }
+  FolderHandle OpenBase(const std::string& path) override {
+    return path == PlatformPath("FAIL/") ? 0 : -EACCES;
+  }
   FolderHandle OpenChild(FolderHandle, std::string_view) override { return -EACCES; }
   FolderError List(FolderHandle, const std::function<void(const FolderEntry&)>& visit) override {
     if (throws_) throw std::runtime_error("the listing broke");
@@ -304,8 +307,8 @@ TEST_F(SearchThreadTest, TheLabelSaysWhichFoldersCouldNotBeRead) {
   EXPECT_EQ(form.Label14->text(), "1            in grid: 1, 25 folders not readable");
   const QStringList named = form.Label14->toolTip().split(QLatin1Char('\n'));
   ASSERT_EQ(named.size(), 21);
-  EXPECT_EQ(named[0], "FAIL/d0");
-  EXPECT_EQ(named[19], "FAIL/d19");
+  EXPECT_EQ(named[0].toStdString(), PlatformPath("FAIL/d0"));
+  EXPECT_EQ(named[19].toStdString(), PlatformPath("FAIL/d19"));
   EXPECT_EQ(named[20], "... and 5 more");
   // A refill of that list ("Show all") still tells it.
   form.CheckBox2->setChecked(true);
@@ -324,7 +327,9 @@ TEST_F(SearchThreadTest, TheLabelSaysWhichFoldersCouldNotBeRead) {
 // A listing whose base "LOW" holds three files and a folder whose listing runs out of memory.
 class OutOfMemorySource : public FolderSource {
  public:
-  FolderHandle OpenBase(const std::string& path) override { return path == "LOW/" ? 0 : -ENOENT; }
+  FolderHandle OpenBase(const std::string& path) override {
+    return path == PlatformPath("LOW/") ? 0 : -ENOENT;
+  }
   FolderHandle OpenChild(FolderHandle, std::string_view) override { return 1; }
   FolderError List(FolderHandle folder,
                    const std::function<void(const FolderEntry&)>& visit) override {

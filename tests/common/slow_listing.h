@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "common/test_paths.h"
 #include "search/folder_source.h"
 
 namespace quarn {
@@ -31,7 +32,7 @@ class SlowSource : public FolderSource {
   explicit SlowSource(std::shared_ptr<SlowTree> tree) : tree_(std::move(tree)) {}
 
   FolderHandle OpenBase(const std::string& path) override {
-    if (path != "SLOW/") return -1;
+    if (path != PlatformPath("SLOW/")) return -1;
     ++tree_->walks;
     return 0;
   }
