@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "main_window_fixture.h"
 #include "results/result_filter.h"
@@ -30,6 +31,24 @@ TEST(QtMessageBoxesTest, EscapeInTheStandardErrorBoxMeansOk) {
   EXPECT_TRUE(answered);
 }
 
+// Checks the modal box the next call shows, once it is up: within the screen's width, every
+// line of its text within its label, then `check`; then closes it. Sets `checked`.
+void WhenTheBoxShows(bool& checked, std::function<void(QMessageBox&, const QLabel&)> check) {
+  QTimer::singleShot(0, [&checked, check = std::move(check)] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    checked = true;
+    EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.size();
+    }
+    check(*box, *label);
+    box->accept();
+  });
+}
+
 TEST(QtMessageBoxesTest, LongMessageIsWrappedWholeInsideTheScreen) {
   SetMessageBoxes(nullptr);
   const QString value = QString(300, QLatin1Char('7')) + QStringLiteral("x") + QString(60, '9');
@@ -37,24 +56,13 @@ TEST(QtMessageBoxesTest, LongMessageIsWrappedWholeInsideTheScreen) {
   for (const QString& text :
        {QString::fromStdString(InvalidFloatMessage(value.toStdString())), short_}) {
     bool checked = false;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      checked = true;
-      const QRect screen = box->screen()->availableGeometry();
-      EXPECT_LE(box->frameGeometry().width(), screen.width());
-      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-      ASSERT_NE(label, nullptr);
+    WhenTheBoxShows(checked, [&](QMessageBox&, const QLabel& label) {
       // Every character is there, in order; only line breaks were added.
-      QString shown = label->text();
+      QString shown = label.text();
       EXPECT_EQ(shown.remove(QLatin1Char('\n')), text);
-      const QStringList lines = label->text().split(QLatin1Char('\n'));
+      const QStringList lines = label.text().split(QLatin1Char('\n'));
       EXPECT_EQ(lines.size() > 1, text != short_);
-      for (const QString& line : lines) {
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.size();
-      }
-      EXPECT_GE(label->height(), label->fontMetrics().lineSpacing() * lines.size());
-      box->accept();
+      EXPECT_GE(label.height(), label.fontMetrics().lineSpacing() * lines.size());
     });
     Messages().ShowMessage(text);
     EXPECT_TRUE(checked);
@@ -73,24 +81,13 @@ TEST(QtMessageBoxesTest, AHugeMessageIsCutWithAnEllipsisAndEveryBoxFitsTheScreen
                 {manyLines, false}};
   for (const auto& c : kCases) {
     bool checked = false;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      checked = true;
-      const QRect screen = box->screen()->availableGeometry();
-      EXPECT_LE(box->frameGeometry().width(), screen.width());
-      EXPECT_LE(box->frameGeometry().height(), screen.height());
-      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-      ASSERT_NE(label, nullptr);
-      EXPECT_TRUE(label->text().contains(QStringLiteral("\u2026")));
-      for (const QString& line : label->text().split(QLatin1Char('\n'))) {
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.size();
-      }
+    WhenTheBoxShows(checked, [&](QMessageBox& box, const QLabel& label) {
+      EXPECT_LE(box.frameGeometry().height(), box.screen()->availableGeometry().height());
+      EXPECT_TRUE(label.text().contains(QStringLiteral("\u2026")));
       // The box's own closing lines stay whole.
       if (c.standardError) {
-        EXPECT_TRUE(label->text().endsWith(QStringLiteral("Press Cancel to kill the program.")));
+        EXPECT_TRUE(label.text().endsWith(QStringLiteral("Press Cancel to kill the program.")));
       }
-      box->accept();
     });
     if (c.standardError) {
       Messages().ShowStandardError(StandardErrorText(c.text));

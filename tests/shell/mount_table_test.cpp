@@ -100,26 +100,21 @@ TEST(MountTableTest, OnlyTheLastMountAtAPathDecidesWhetherItIsPseudo) {
             (std::vector<std::string>{"/proc proc", "/sys sysfs", "/x/over sysfs"}));
 }
 
-TEST(MountTableTest, StoredFileSystemMountedOverAPseudoOneIsSearched) {
-  constexpr int kCannotMount = 77;
-  TempFolder temp;
-  temp.Folder("over");
-  temp.Folder("under");
-  temp.File("top.txt");
-  const std::string over = temp / "over";
-  const std::string under = temp / "under";
-  const std::optional<ChildRun> run = RunInChild([&] {
-    // A mount namespace of the child's own, not shared back, so its mounts end with it: tmpfs
-    // over proc at "over", proc over tmpfs at "under".
+constexpr int kCannotMount = 77;
+
+// In a child with a mount namespace of its own (not shared back, so its mounts end with it):
+// `mountAll` mounts, then the files `made` (below `temp`) are made and `temp` is walked.
+// Returns the found paths below `temp`, sorted, one a line; exit code kCannotMount when
+// mounting is not permitted.
+std::optional<ChildRun> WalkAfterMounting(const TempFolder& temp,
+                                          const std::function<bool()>& mountAll,
+                                          const std::vector<std::string>& made) {
+  return RunInChild([&] {
     if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("proc", over.c_str(), "proc", 0, nullptr) != 0 ||
-        mount("tmpfs", over.c_str(), "tmpfs", 0, nullptr) != 0 ||
-        mount("tmpfs", under.c_str(), "tmpfs", 0, nullptr) != 0 ||
-        mount("proc", under.c_str(), "proc", 0, nullptr) != 0) {
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !mountAll()) {
       _exit(kCannotMount);
     }
-    temp.File("over/in.txt");
+    for (const std::string& file : made) temp.File(file);
     PosixFolderSource source;
     std::vector<std::string> found = CollectMatchingFiles(source, temp.Path(), "", true).Paths();
     std::sort(found.begin(), found.end());
@@ -127,6 +122,25 @@ TEST(MountTableTest, StoredFileSystemMountedOverAPseudoOneIsSearched) {
     for (const std::string& path : found) text += path.substr(temp.Path().size()) + "\n";
     return text;
   });
+}
+
+TEST(MountTableTest, StoredFileSystemMountedOverAPseudoOneIsSearched) {
+  TempFolder temp;
+  temp.Folder("over");
+  temp.Folder("under");
+  temp.File("top.txt");
+  const std::string over = temp / "over";
+  const std::string under = temp / "under";
+  // tmpfs over proc at "over", proc over tmpfs at "under".
+  const std::optional<ChildRun> run =
+      WalkAfterMounting(temp,
+                        [&] {
+                          return mount("proc", over.c_str(), "proc", 0, nullptr) == 0 &&
+                                 mount("tmpfs", over.c_str(), "tmpfs", 0, nullptr) == 0 &&
+                                 mount("tmpfs", under.c_str(), "tmpfs", 0, nullptr) == 0 &&
+                                 mount("proc", under.c_str(), "proc", 0, nullptr) == 0;
+                        },
+                        {"over/in.txt"});
   ASSERT_TRUE(run);
   if (run->exitCode == kCannotMount) GTEST_SKIP() << "mounting is not permitted here";
   ASSERT_EQ(run->exitCode, 0);
@@ -134,28 +148,19 @@ TEST(MountTableTest, StoredFileSystemMountedOverAPseudoOneIsSearched) {
 }
 
 TEST(MountTableTest, AStoredFileSystemMountedInsideAPseudoOneIsSearchedAndNothingElseOfIt) {
-  constexpr int kCannotMount = 77;
   TempFolder temp;
   temp.Folder("p");
   temp.File("top.txt");
   const std::string pseudo = temp / "p";
   const std::string inside = temp / "p/sys";
-  const std::optional<ChildRun> run = RunInChild([&] {
-    // As /dev/shm below /dev: proc at "p", a tmpfs on its folder "sys".
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("proc", pseudo.c_str(), "proc", 0, nullptr) != 0 ||
-        mount("tmpfs", inside.c_str(), "tmpfs", 0, nullptr) != 0) {
-      _exit(kCannotMount);
-    }
-    temp.File("p/sys/marker");
-    PosixFolderSource source;
-    std::vector<std::string> found = CollectMatchingFiles(source, temp.Path(), "", true).Paths();
-    std::sort(found.begin(), found.end());
-    std::string text;
-    for (const std::string& path : found) text += path.substr(temp.Path().size()) + "\n";
-    return text;
-  });
+  // As /dev/shm below /dev: proc at "p", a tmpfs on its folder "sys".
+  const std::optional<ChildRun> run =
+      WalkAfterMounting(temp,
+                        [&] {
+                          return mount("proc", pseudo.c_str(), "proc", 0, nullptr) == 0 &&
+                                 mount("tmpfs", inside.c_str(), "tmpfs", 0, nullptr) == 0;
+                        },
+                        {"p/sys/marker"});
   ASSERT_TRUE(run);
   if (run->exitCode == kCannotMount) GTEST_SKIP() << "mounting is not permitted here";
   ASSERT_EQ(run->exitCode, 0);
