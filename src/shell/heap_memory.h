@@ -18,12 +18,13 @@ void ReturnFreeHeapMemory();
 inline constexpr std::uint64_t kWalkerOverheadBytes = std::uint64_t{1} << 20;
 
 // The walkers (at least 1, at most `walkers`) whose thread stacks of `stackBytes` each take at
-// most half of the address space left under `limitBytes` with `usedBytes` in use already; the
-// other half stays for what the walk holds in memory.
+// most a third of the address space left under `limitBytes` with `usedBytes` in use already;
+// the rest stays for what the walk holds in memory (the records waiting for the join, the
+// heap's slack).
 inline int WalkersThatFit(int walkers, std::uint64_t limitBytes, std::uint64_t usedBytes,
                           std::uint64_t stackBytes) {
   if (walkers <= 1 || usedBytes >= limitBytes) return 1;
-  const std::uint64_t fit = (limitBytes - usedBytes) / 2 / (stackBytes + kWalkerOverheadBytes);
+  const std::uint64_t fit = (limitBytes - usedBytes) / 3 / (stackBytes + kWalkerOverheadBytes);
   return static_cast<int>(std::clamp<std::uint64_t>(fit, 1, static_cast<std::uint64_t>(walkers)));
 }
 

@@ -14,19 +14,18 @@ namespace {
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 
-TEST(HeapMemoryTest, WalkerStacksTakeAtMostHalfOfTheAddressSpaceLeft) {
+TEST(HeapMemoryTest, WalkerStacksTakeAtMostAThirdOfTheAddressSpaceLeft) {
   const struct {
     int walkers;
     std::uint64_t limit, used, stack;
     int fit;
   } kCases[] = {
-      {15, 200 * kMiB, 10 * kMiB, 8 * kMiB, 10},  // 95 MiB for stacks of 9 MiB with their extras
-      {15, 50 * kMiB, 10 * kMiB, 8 * kMiB, 2},
+      {15, 200 * kMiB, 10 * kMiB, 8 * kMiB, 7},  // 63 MiB for stacks of 9 MiB with their extras
+      {15, 80 * kMiB, 10 * kMiB, 8 * kMiB, 2},   {15, 50 * kMiB, 10 * kMiB, 8 * kMiB, 1},
       {15, 24 * kMiB, 10 * kMiB, 8 * kMiB, 1},    // the one-thread walk
       {15, 8 * kMiB, 10 * kMiB, 8 * kMiB, 1},     // more used than the limit
       {4, 64000 * kMiB, 10 * kMiB, 8 * kMiB, 4},  // never more than asked for
-      {1, 200 * kMiB, 10 * kMiB, 8 * kMiB, 1},
-      {256, 4096 * kMiB, 0, 8 * kMiB, 227},
+      {1, 200 * kMiB, 10 * kMiB, 8 * kMiB, 1},   {256, 4096 * kMiB, 0, 8 * kMiB, 151},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(WalkersThatFit(c.walkers, c.limit, c.used, c.stack), c.fit)
