@@ -915,6 +915,7 @@ TEST_F(QuarnFindTest, AnyThreadCountPrintsTheSameBytes) {
 }
 
 TEST_F(QuarnFindTest, UnderAnAddressSpaceLimitTheWalkersFitAndAllIsFound) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory outgrows the limit";
   // Many walkers with a thread stack and heap each would need far more than 120 MB.
   for (int folder = 0; folder < 2000; ++folder) {
     WriteFile(base_ / ("F" + std::to_string(folder)) / "sub" / "f.jpg");

@@ -20,6 +20,20 @@ namespace quarn {
 inline constexpr uid_t kNobodyUser = 65534;
 inline constexpr gid_t kNobodyGroup = 65534;
 
+// Whether this build runs under AddressSanitizer, whose shadow memory takes far more address
+// space than any address-space limit (ulimit -v) a test could give a child.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // The two ends of a pipe, both closed on exec; -1 where no pipe could be made.
 struct Pipe {
   int readEnd = -1;

@@ -34,6 +34,7 @@ TEST(HeapMemoryTest, WalkerStacksTakeAtMostAThirdOfTheAddressSpaceLeft) {
 }
 
 TEST(HeapMemoryTest, TheProcessLimitNarrowsTheWalkersOnlyWhenThereIsOne) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory outgrows the limit";
   const std::optional<std::string> fitted = OutputOfChild([] {
     const int unlimited = FitWalkersToAddressSpace(64);
     const rlimit limit{rlim_t{100} << 20, rlim_t{100} << 20};
