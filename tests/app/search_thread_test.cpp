@@ -81,6 +81,22 @@ class SearchThreadTest : public MainWindowTest {
     FolderSourceFactory = [tree = tree_] { return std::make_unique<SlowSource>(tree); };
   }
 
+  // The paint events a repaint of `widget` asked for now brings (none while the window's
+  // thread is held).
+  static int PaintsOfARepaint(QWidget* widget) {
+    struct PaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } filter;
+    widget->installEventFilter(&filter);
+    widget->repaint();
+    widget->removeEventFilter(&filter);
+    return filter.paints;
+  }
+
   // The count label shows at least one file found.
   static bool CountShown(const TForm1& form) {
     return form.Label14->text().section(QLatin1Char(' '), 0, 0).toInt() > 0;
@@ -101,17 +117,7 @@ TEST_F(SearchThreadTest, WindowPaintsAndCountsDuringTheWalkAndEscapeKeepsWhatWas
         searching = form.SearchRunning() && form.windowTitle() == "Searching...";
         countShown = form.Label14->text();
         // The window's thread is free: a repaint asked for now happens now.
-        struct PaintCounter : QObject {
-          int* paints;
-          bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++*paints;
-            return false;
-          }
-        } filter;
-        filter.paints = &paints;
-        form.Label14->installEventFilter(&filter);
-        form.Label14->repaint();
-        form.Label14->removeEventFilter(&filter);
+        paints = PaintsOfARepaint(form.Label14);
         QTest::keyClick(&form, Qt::Key_Escape);
       });
   EXPECT_TRUE(searching);
@@ -543,17 +549,7 @@ TEST_F(SearchThreadTest, ShowAllRunsBesideTheWindowDropsInputAndStopsOnEscape) {
     ran = true;
     poll.stop();
     waitCursor = QApplication::overrideCursor() != nullptr && form.SearchRunning();
-    struct PaintCounter : QObject {
-      int* paints;
-      bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++*paints;
-        return false;
-      }
-    } filter;
-    filter.paints = &paints;
-    form.Label14->installEventFilter(&filter);
-    form.Label14->repaint();
-    form.Label14->removeEventFilter(&filter);
+    paints = PaintsOfARepaint(form.Label14);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QTest::keyClicks(form.Edit1, "typed");
     QTest::keyClick(form.StringGrid1, Qt::Key_Escape);
