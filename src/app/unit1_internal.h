@@ -2,6 +2,7 @@
 // call FillResultGridFrom to fill the table from facts of their own.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "results/column_fitting.h"
@@ -48,9 +49,10 @@ void ShowRowCount(bool stopped);
 // (with "stopped" when `stopped`).
 void ShowRefilledRows(ResultRowsBuilder& rows, bool stopped);
 
-// Adds rows a search made to the table while its walk goes on, measuring them into `widest`
-// with `width`; the columns widen to the widest text so far.
-void AppendSearchRows(const RowBatch& batch, ColumnWidest& widest, const PartialTextWidth& width);
+// Adds rows a search made to the table while its walk goes on; the columns widen to
+// `widthsSoFar`, the widths of the widest texts so far.
+void AppendSearchRows(const RowBatch& batch,
+                      const std::array<int, kResultColumnCount>& widthsSoFar);
 
 // Ends the rows a search added (of every file of FoundFiles) as FillResultGrid(true) would
 // leave them: columns fitted from `widest`, sizes aligned, the count shown.

@@ -122,15 +122,16 @@ void FillResultGridFrom(bool showAll, std::vector<FileFacts> facts) {
   ShowRowCountAndWidths();
 }
 
-void AppendSearchRows(const RowBatch& batch, ColumnWidest& widest, const PartialTextWidth& width) {
+void AppendSearchRows(const RowBatch& batch,
+                      const std::array<int, kResultColumnCount>& widthsSoFar) {
   if (batch.RowCount() == 0) return;
   TForm1& form = *Form1;
   form.ResultModel->BeginAppendRows(static_cast<int>(batch.RowCount()));
-  AppendRows(form.ResultGrid, batch, widest, width);
+  AppendRows(form.ResultGrid, batch);
   form.ResultModel->EndAppendRows();
   // The columns widen to the widest text so far; the fit at the end sets them exactly.
   for (int col = 0; col < form.ResultGrid.ColCount(); ++col) {
-    const int wanted = widest.WidthSoFar(col);
+    const int wanted = widthsSoFar[static_cast<std::size_t>(col)];
     if (form.StringGrid1->columnWidth(col) < wanted) form.StringGrid1->setColumnWidth(col, wanted);
   }
 }

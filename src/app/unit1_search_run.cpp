@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -79,7 +80,9 @@ struct SearchJob {
   std::mutex foundMutex;
   PathList paths;
   RowBatch pending;
+  ColumnWidest widest{kResultColumnCount};  // of the rows made, measured with `width`
   SearchOutcome outcome;
+  PartialTextWidth width;  // the texts it declines are measured at the end
   // A refill's FoundFiles (lent by the window for the run), its facts source, filter, rows,
   // and whether it stopped before it read every file's facts.
   std::shared_ptr<PathList> refilled;
@@ -130,7 +133,7 @@ struct SearchJob {
                                       MakeRowFacts(file.name, facts, texts), texts);
       std::lock_guard lock(foundMutex);
       paths.Add(folder, file.name);
-      pending.Add(cells);
+      pending.Add(cells, rowNumber, widest, width);
       found.store(static_cast<std::size_t>(rowNumber), std::memory_order_relaxed);
     });
     std::lock_guard lock(foundMutex);
@@ -185,8 +188,8 @@ struct SearchRun {
   QTimer countTimer;
   QString savedCaption;
   RowBatch taken;  // the batch last taken from the job, kept for its room
-  ColumnWidest widest{kResultColumnCount};
-  PartialTextWidth width;  // the texts it declines are measured at the end
+  std::array<int, kResultColumnCount> widthsSoFar{};  // of the rows taken
+  ColumnWidest widest{kResultColumnCount};            // of all rows, taken at the end
   std::unique_ptr<QShortcut> escape;
   // The controls disabled for the run, each with its enabled state before, and the focus.
   std::vector<std::pair<QPointer<QWidget>, bool>> disabled;
@@ -198,8 +201,11 @@ struct SearchRun {
     {
       std::lock_guard lock(job->foundMutex);
       std::swap(taken, job->pending);
+      for (int col = 0; col < kResultColumnCount; ++col) {
+        widthsSoFar[static_cast<std::size_t>(col)] = job->widest.WidthSoFar(col);
+      }
     }
-    AppendSearchRows(taken, widest, width);
+    AppendSearchRows(taken, widthsSoFar);
     taken.clear();
   }
 
@@ -212,8 +218,10 @@ struct SearchRun {
       FoundFiles = std::move(job->paths);
       FoundFilesOutcome = std::move(job->outcome);
       job->paths = PathList();
+      widest = std::move(job->widest);
+      job->widest = ColumnWidest(kResultColumnCount);
     }
-    AppendSearchRows(taken, widest, width);
+    AppendSearchRows(taken, widthsSoFar);
     taken = RowBatch();
   }
 
@@ -336,6 +344,8 @@ void TForm1::BitBtn1Click() {
   job->folders = FolderSourceFactory();
   job->workers = SearchWorkers();
   job->separators = ProgramSeparators;
+  // The texts that the width table cannot sum are measured on this thread at the end.
+  job->width = GridTextWidth(StringGrid1->font()).TableWidth();
   job->window = this;
   StartRun(job, savedCaption);
   // Until the first file is counted the label reads 0, not the previous result's count.
@@ -376,8 +386,6 @@ void TForm1::StartRun(const std::shared_ptr<SearchJob>& job, const QString& save
   auto run = std::make_shared<SearchRun>();
   run->job = job;
   run->savedCaption = savedCaption;
-  // The texts that the width table cannot sum are measured at the end.
-  run->width = GridTextWidth(StringGrid1->font()).TableWidth();
   run->DisableInputs(*this);
   run->escape = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), this);
   connect(run->escape.get(), &QShortcut::activated, this, &TForm1::StopSearch);

@@ -47,12 +47,18 @@ void ColumnWidest::MeasureRow(const StringGrid& grid, int row, const PartialText
   for (int col = 0; col < columns; ++col) {
     // A text shared with the row above was measured already.
     if (row > grid.FixedRows() && grid.SharesText(col, row, row - 1)) continue;
-    if (const std::optional<int> measured = width(grid.Cell(col, row))) {
-      widest_[static_cast<std::size_t>(col)] =
-          std::max(widest_[static_cast<std::size_t>(col)], *measured);
-    } else {
-      declined_.emplace_back(col, row);
-    }
+    MeasureText(col, row, grid.Cell(col, row), width);
+  }
+}
+
+void ColumnWidest::MeasureText(int col, int row, std::string_view text,
+                               const PartialTextWidth& width) {
+  if (col < 0 || col >= static_cast<int>(widest_.size())) return;
+  if (const std::optional<int> measured = width(text)) {
+    widest_[static_cast<std::size_t>(col)] =
+        std::max(widest_[static_cast<std::size_t>(col)], *measured);
+  } else {
+    declined_.emplace_back(col, row);
   }
 }
 

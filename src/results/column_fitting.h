@@ -29,6 +29,9 @@ class ColumnWidest {
   explicit ColumnWidest(int columnCount);
   // Measures the texts of data row `row` of `grid`; the texts `width` declines are kept for Fit.
   void MeasureRow(const StringGrid& grid, int row, const PartialTextWidth& width);
+  // Measures `text`, the cell of column `col` in grid row `row`; kept for Fit when `width`
+  // declines it.
+  void MeasureText(int col, int row, std::string_view text, const PartialTextWidth& width);
   // Sets every column's width to max(10, its widest text, title included) + 10; `width`
   // measures the titles and the texts declined before.
   void Fit(StringGrid& grid, const TextWidth& width) const;

@@ -48,7 +48,8 @@ void ResultRowsBuilder::MoveFittedRowsInto(StringGrid& grid, const TextWidth& wi
   widest_ = ColumnWidest(kResultColumnCount);
 }
 
-void RowBatch::Add(const std::array<std::string, kResultColumnCount>& cells) {
+void RowBatch::Add(const std::array<std::string, kResultColumnCount>& cells, int row,
+                   ColumnWidest& widest, const PartialTextWidth& width) {
   constexpr std::size_t kColumns = kResultColumnCount;
   const bool first = cells_.empty();
   const std::size_t above = first ? 0 : cells_.size() - kColumns;
@@ -59,6 +60,7 @@ void RowBatch::Add(const std::array<std::string, kResultColumnCount>& cells) {
     } else {
       cells_.emplace_back(texts_.size(), texts_.size() + cells[col].size());
       texts_ += cells[col];
+      if (width) widest.MeasureText(static_cast<int>(col), row, cells[col], width);
     }
   }
 }
@@ -68,13 +70,11 @@ void RowBatch::clear() {
   cells_.clear();
 }
 
-void AppendRows(StringGrid& grid, const RowBatch& batch, ColumnWidest& widest,
-                const PartialTextWidth& width) {
+void AppendRows(StringGrid& grid, const RowBatch& batch) {
   for (std::size_t k = 0; k < batch.RowCount(); ++k) {
     const int row = grid.RowCount();
     grid.AddRow();
     for (int col = 0; col < kResultColumnCount; ++col) grid.SetCell(col, row, batch.Cell(k, col));
-    if (width) widest.MeasureRow(grid, row, width);
   }
 }
 

@@ -83,8 +83,11 @@ class ResultRowsBuilder {
 // equal to the one above it (the folder of every file of one folder) is kept once.
 class RowBatch {
  public:
-  // Adds the next row's eight cells.
-  void Add(const std::array<std::string, kResultColumnCount>& cells);
+  // Adds the next row's eight cells, to be grid row `row`, and measures into `widest` with
+  // `width` those that differ from the one above them (all of a batch's first row), as
+  // ResultRowsBuilder measures its rows.
+  void Add(const std::array<std::string, kResultColumnCount>& cells, int row, ColumnWidest& widest,
+           const PartialTextWidth& width);
   // Number of rows held.
   std::size_t RowCount() const { return cells_.size() / std::size_t{kResultColumnCount}; }
   // The text of cell `col` of row `row`.
@@ -101,11 +104,8 @@ class RowBatch {
   std::vector<std::pair<std::size_t, std::size_t>> cells_;  // (start, end) in texts_
 };
 
-// Appends the rows of `batch` to `grid` and measures their texts into `widest` with `width`
-// (the texts it declines are measured when the columns are fitted), as ResultRowsBuilder makes
-// them.
-void AppendRows(StringGrid& grid, const RowBatch& batch, ColumnWidest& widest,
-                const PartialTextWidth& width);
+// Appends the rows of `batch` to `grid`.
+void AppendRows(StringGrid& grid, const RowBatch& batch);
 
 // Rebuilds the grid's data rows from `foundFiles` (all of them, or those `filter` accepts when
 // it is set) and returns the number of rows written. The row count is set once to its largest

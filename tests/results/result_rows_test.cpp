@@ -227,8 +227,8 @@ TEST(ResultRowsBuilderTest, RowsMadeOnTheWayEqualAFillAndFitAfterIt) {
   }
 }
 
-// Rows whose texts are made on one thread and added to the shown grid in batches of any size,
-// measured as they are added, come out exactly as a fill after the walk followed by a fit.
+// Rows whose texts are made and measured on one thread and added to the shown grid in batches
+// of any size come out exactly as a fill after the walk followed by a fit.
 TEST(RowBatchTest, RowsAddedInBatchesEqualAFillAndFitAfterIt) {
   PathList files;
   std::vector<FileFacts> facts;
@@ -254,10 +254,12 @@ TEST(RowBatchTest, RowsAddedInBatchesEqualAFillAndFitAfterIt) {
     ColumnWidest widest(kResultColumnCount);
     RowBatch batch;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      batch.Add(MakeRowCells(static_cast<int>(i) + 1, files.Folder(i), files.Name(i),
-                             MakeRowFacts(files.Name(i), facts[i], separators), separators));
+      const int row = static_cast<int>(i) + 1;
+      batch.Add(MakeRowCells(row, files.Folder(i), files.Name(i),
+                             MakeRowFacts(files.Name(i), facts[i], separators), separators),
+                row, widest, asciiOnly);
       if (batch.RowCount() == batchSize || i + 1 == files.size()) {
-        AppendRows(actual, batch, widest, asciiOnly);
+        AppendRows(actual, batch);
         batch.clear();
       }
     }
