@@ -377,7 +377,7 @@ std::string ChainLevel(int k) {
 class LongListing : public FolderSource {
  public:
   explicit LongListing(int entries) : entries_(entries) {}
-  FolderHandle OpenBase(const std::string& path) override { return path == "L/" ? 0 : -2; }
+  FolderHandle OpenBase(const std::string& path) override { return Slashed(path) == "L/" ? 0 : -2; }
   FolderHandle OpenChild(FolderHandle, std::string_view) override { return -2; }
   FolderError List(FolderHandle, const std::function<void(const FolderEntry&)>& visit) override {
     for (int k = 0; k < entries_; ++k) {
