@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,17 +81,23 @@ std::optional<RefMask> ReadItem(std::string_view item) {
   return mask;
 }
 
-// The list's masks; none when any item is invalid.
+// The list's masks, an item repeated (ASCII letters in either case) taken once; none when any
+// item is invalid.
 std::optional<std::vector<RefMask>> ReadList(std::string_view text, char separator) {
   std::vector<RefMask> list;
+  std::set<std::string> seen;
   std::string_view rest = text;
   while (!rest.empty()) {
     std::size_t end = 0;
     while (end < rest.size() && rest[end] != separator && rest[end] != ' ') ++end;
     if (end > 0) {
-      std::optional<RefMask> mask = ReadItem(rest.substr(0, end));
+      const std::string_view item = rest.substr(0, end);
+      std::optional<RefMask> mask = ReadItem(item);
       if (!mask) return std::nullopt;
-      list.push_back(*mask);
+      std::string key;
+      for (const char c : item)
+        key.push_back(static_cast<char>(Upper(static_cast<unsigned char>(c))));
+      if (seen.insert(key).second) list.push_back(*mask);
     }
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
   }
