@@ -58,6 +58,20 @@ namespace {
 // long folder).
 constexpr auto kFlushEvery = std::chrono::milliseconds(10);
 
+// How often a wait looks at the halt besides its notifications.
+constexpr auto kHaltPoll = std::chrono::milliseconds(10);
+
+// Waits on `wake` until `ready` holds or `halt` is requested, looking at the halt every
+// kHaltPoll. Not the stop_token wait of condition_variable_any: its stop_callback, removed as
+// the wait returns, waits on a semaphore, and on mingw-w64's libstdc++ (no futex) that
+// semaphore's wake-up can be lost, so a worker woken as the walk halts kept the pool's mutex
+// for good and the walk hung (quarn-find.exe and the window under wine, now and then).
+template <typename Lock, typename Ready>
+void WaitOrHalt(std::condition_variable_any& wake, Lock& lock, const std::stop_token& halt,
+                Ready ready) {
+  while (!halt.stop_requested() && !ready()) wake.wait_for(lock, kHaltPoll);
+}
+
 // Batches the task being joined may be ahead of the join.
 constexpr int kHeadBatchesAhead = 8;
 
@@ -354,7 +368,7 @@ class TaskOutput final : public WalkOutput {
     }
     {
       std::unique_lock lock(pool.mutex);
-      pool.room.wait(lock, pool.halt.get_token(), [this] { return MayGoOn(); });
+      WaitOrHalt(pool.room, lock, pool.halt.get_token(), [this] { return MayGoOn(); });
     }
     pool.paused.fetch_sub(1);
   }
@@ -384,8 +398,8 @@ void RunWorker(ParallelWalk& walk) {
   for (;;) {
     ++pool.idle;
     pool.UpdateHungry();
-    pool.wake.wait(lock, pool.halt.get_token(),
-                   [&] { return !pool.waiting.empty() || pool.busy == 0; });
+    WaitOrHalt(pool.wake, lock, pool.halt.get_token(),
+               [&] { return !pool.waiting.empty() || pool.busy == 0; });
     --pool.idle;
     if (pool.waiting.empty() || pool.halt.stop_requested()) break;
     Task& task = *pool.waiting.front();
@@ -485,7 +499,7 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
       return false;
     }
     // Wakes on a batch, the task's end, a worker's pause or the halt.
-    task.ready.wait(lock, halt, [&] {
+    WaitOrHalt(task.ready, lock, halt, [&] {
       return !task.batches.empty() || task.finished || pool.Stalled(task, walk.waitingLimit);
     });
   }
