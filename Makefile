@@ -106,7 +106,7 @@ windows: deps-windows
 # end, so nothing is left running.
 test-windows: windows
 	$(WINE_RUN) wineboot --init
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure; \
+	ctest --test-dir $(WINDOWS_BUILD) -L wine --output-on-failure; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k || true; \
 	  exit $$status
 

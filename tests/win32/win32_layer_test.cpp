@@ -39,11 +39,15 @@ class TempFolder {
     wchar_t base[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, base);
     if (length == 0 || length > MAX_PATH) throw std::runtime_error("test fixture: no temp folder");
-    path_ = Utf8FromWide(base) + "quarn-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++count_);
-    if (!CreateDirectoryW(SystemPath(path_).c_str(), nullptr)) {
-      throw std::runtime_error("test fixture: CreateDirectoryW \"" + path_ + "\" failed");
+    // Wine gives process ids again from run to run, so a folder left by a run that was ended
+    // may stand under the first name: the next free one is taken.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      path_ = Utf8FromWide(base) + "quarn-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(++count_);
+      if (CreateDirectoryW(SystemPath(path_).c_str(), nullptr)) return;
+      if (GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
+    throw std::runtime_error("test fixture: CreateDirectoryW \"" + path_ + "\" failed");
   }
   ~TempFolder() { Remove(SystemPath(path_)); }
   TempFolder(const TempFolder&) = delete;
