@@ -107,6 +107,13 @@ if grep -n "'\*\.\|'[<>]=[0-9]\|beginning with" <<<"$help"; then
 else
   echo "ok help"
 fi
+# "/?" asks for the help, as it does of Windows' own programs.
+if [[ "$("$wine_run" "$prefix" "$exe" '/?')" != "$help" ]]; then
+  echo "FAIL /? does not give the help"
+  failures=$((failures + 1))
+else
+  echo "ok /? gives the help"
+fi
 
 # Unusable base folders: status 1 and the reason in each one's own words.
 base_error() {
