@@ -288,5 +288,18 @@ TEST_F(AboutTest, LicenceWindowShowsAReadOnlyText) {
   EXPECT_EQ(memo->toPlainText(), text);
 }
 
+TEST_F(AboutTest, TheAboutsLinkIsOwnedByTheAboutWindow) {
+  // The shell's dialogs for the link (no program for the page, say) belong to the window that
+  // asked for it, the active one.
+  TForm2& about = *about_;
+  about.show();
+  about.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+  Click(about.Label6);
+  ASSERT_EQ(launcher_.owners.size(), 1u);
+  EXPECT_EQ(launcher_.owners[0], static_cast<std::uintptr_t>(about.effectiveWinId()));
+  EXPECT_NE(launcher_.owners[0], 0u);
+}
+
 }  // namespace
 }  // namespace quarn

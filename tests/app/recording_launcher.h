@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ inline void PrintTo(const Launch& launch, std::ostream* out) {
   *out << kNames[static_cast<int>(launch.kind)] << "(\"" << launch.target << "\")";
 }
 
-// Records every launch and the startup id it was given; ShowInFileManager throws `showError`
-// when one is set.
+// Records every launch and the startup id and owner window it was given; ShowInFileManager throws
+// `showError` when one is set.
 class RecordingLauncher : public Launcher {
  public:
   void OpenFile(const std::string& path) override { Record({LaunchKind::kOpenFile, path}); }
@@ -39,12 +40,14 @@ class RecordingLauncher : public Launcher {
 
   std::vector<Launch> launches;
   std::vector<std::string> startupIds;  // one a launch
+  std::vector<std::uintptr_t> owners;   // one a launch: the window the shell's dialogs belong to
   std::string showError;
 
  private:
   void Record(Launch launch) {
     launches.push_back(std::move(launch));
     startupIds.push_back(StartupId());
+    owners.push_back(OwnerWindow());
   }
 };
 
