@@ -1,10 +1,11 @@
-// The main window's search run: "Start search". "Start search" starts the walk on threads of
-// its own and returns; the window keeps painting and shows the count and the rows found so far
-// a few times a second; the walk's thread ends the run by a queued call to the window (dropped
-// if the window is gone), and everything else happens on the window's thread in the run's
-// order. Escape stops the walk (the files found so far become the result); input to the main
-// window made meanwhile is dropped but in the table (the About and licence windows stay
-// usable); closing the window asks the walk to stop and waits for it a little.
+// The main window's search run: "Start search", and the refills of "Filter", "Show all" and
+// "Use filter". A run starts its work on a thread of its own and returns; the window keeps
+// painting (a search shows the count and the rows found so far a few times a second), and the
+// controls that must wait for the end are disabled. The run's thread ends it by a queued call
+// to the window (dropped if the window is gone), and everything else happens on the window's
+// thread in the run's order. Escape stops the run (what was found or read so far becomes the
+// result), also when its thread waits in a system call; closing the window hides it at once,
+// stops the run, and ends the program when the run has stopped.
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include <QTimer>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
