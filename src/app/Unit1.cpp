@@ -28,6 +28,7 @@
 #include "app/directory_edit.h"
 #include "app/eliding_label.h"
 #include "app/float_spin_edit.h"
+#include "app/marked_line_edit.h"
 #include "app/message_boxes.h"
 #include "app/pictures.h"
 #include "app/shell_launcher.h"
@@ -256,7 +257,7 @@ void TForm1::CreateControls() {
   Label10 = MakeLabel(this, "Label10", "Drives:", {280, 37}, LabelLook::kGreyText);
 
   Label8 = MakeLabel(this, "Label8", "Files:", {9, 67}, LabelLook::kGreenBox);
-  Edit1 = new QLineEdit(this);
+  Edit1 = new MarkedLineEdit(this);
   Edit1->setMaxLength(std::numeric_limits<int>::max());
   Edit1->setObjectName(QStringLiteral("Edit1"));
   KeepCursorSteadyWhenLong(Edit1, Edit1);

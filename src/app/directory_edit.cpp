@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/marked_line_edit.h"
 #include "app/steady_cursor.h"
 
 namespace quarn {
@@ -19,7 +20,7 @@ constexpr int kButtonWidth = 30;
 }  // namespace
 
 DirectoryEdit::DirectoryEdit(QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)) {
+    : QWidget(parent), edit_(new MarkedLineEdit(this)), button_(new QToolButton(this)) {
   edit_->setObjectName(QStringLiteral("DirectoryEdit1Text"));
   edit_->setMaxLength(std::numeric_limits<int>::max());  // a folder path has no length limit
   KeepCursorSteadyWhenLong(edit_, edit_);

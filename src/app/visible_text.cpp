@@ -21,11 +21,12 @@ bool IsInvisible(char32_t code) {
   }
 }
 
-}  // namespace
-
-QString WithVisibleMarks(const QString& text) {
+// WithVisibleMarks, filling `shownAt` (when given) with the position in the result of each
+// position of `text`.
+QString Marked(const QString& text, std::vector<qsizetype>* shownAt) {
   QString shown;
   bool marked = false;
+  if (shownAt != nullptr) shownAt->reserve(text.size() + 1);
   for (qsizetype at = 0; at < text.size();) {
     char32_t code = text[at].unicode();
     qsizetype length = 1;
@@ -33,6 +34,7 @@ QString WithVisibleMarks(const QString& text) {
       code = QChar::surrogateToUcs4(text[at], text[at + 1]);
       length = 2;
     }
+    const qsizetype shownBefore = marked ? shown.size() : at;
     if (IsInvisible(code)) {
       if (!marked) shown = text.left(at);
       marked = true;
@@ -41,9 +43,27 @@ QString WithVisibleMarks(const QString& text) {
     } else if (marked) {
       shown += QStringView(text).mid(at, length);
     }
+    if (shownAt != nullptr) {
+      // Within a marked pair of surrogates a position stands at the mark's start.
+      shownAt->push_back(shownBefore);
+      if (length == 2) shownAt->push_back(IsInvisible(code) ? shownBefore : shownBefore + 1);
+    }
     at += length;
   }
+  if (shownAt != nullptr) shownAt->push_back(marked ? shown.size() : text.size());
   return marked ? shown : text;
+}
+
+}  // namespace
+
+QString WithVisibleMarks(const QString& text) {
+  return Marked(text, nullptr);
+}
+
+MarkedText WithVisibleMarksAndPositions(const QString& text) {
+  MarkedText result;
+  result.shown = Marked(text, &result.shownAt);
+  return result;
 }
 
 }  // namespace quarn

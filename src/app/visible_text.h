@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace quarn {
 
@@ -12,5 +13,14 @@ namespace quarn {
 // so that a name built with a right-to-left override cannot pass for another. Only what is
 // shown changes: the text itself is kept for copying, dragging and opening.
 QString WithVisibleMarks(const QString& text);
+
+// `text` with its marks as WithVisibleMarks writes them, and where each position of `text`
+// lands in it: `shownAt[k]` (k from 0 to text.size()) is the position in `shown` of what
+// stands before text[k], so that a cursor or a selection maps from one to the other.
+struct MarkedText {
+  QString shown;
+  std::vector<qsizetype> shownAt;
+};
+MarkedText WithVisibleMarksAndPositions(const QString& text);
 
 }  // namespace quarn
