@@ -75,12 +75,17 @@ void WaitOrHalt(std::condition_variable_any& wake, Lock& lock, const std::stop_t
 // Batches the task being joined may be ahead of the join.
 constexpr int kHeadBatchesAhead = 8;
 
-// The least work (folders entered, facts read) a look at a growing walk wants before it judges.
+// The least work (folders entered, facts read) a look at a growing walk wants before it judges;
+// how many looks new workers get to find work before their doubling is judged all the same; how
+// many looks a doubling that did not pay holds the count.
 constexpr std::uint64_t kLeastJudgedWork = 16;
+constexpr int kMostSettlingLooks = 25;
+constexpr int kHoldLooks = 25;
 
-// Once a walk has grown (its storage is slow), the facts of a folder's files are read after its
-// listing, by as many threads as a fact for every kFactsAThread files, at most kMostFactReaders:
-// a folder of thousands of files is not one thread's round trips one after another.
+// Once a walk has seen its workers wait on the storage, the facts of a folder's files are read
+// after its listing, by as many threads as a fact for every kFactsAThread files, at most
+// kMostFactReaders: a folder of thousands of files is not one thread's round trips one after
+// another.
 constexpr std::size_t kFactsAThread = 32;
 constexpr std::size_t kMostFactReaders = 32;
 // The share of their time the working threads spend on a CPU below which they are taken to
@@ -148,15 +153,16 @@ struct Pool {
 };
 
 // How a walk that may grow decides to: every WalkLimits::growthTick a worker looks at the share of
-// the working threads' time spent on a CPU; below kWaitingUse, with no worker idle, the workers
-// wait on the storage and are doubled. The doubling is judged a tick later: unless it raised the
-// rate of work by kWorthwhileRise, the storage answers no faster with more requests in flight, and
-// the walk grows no more.
+// the working threads' time spent on a CPU; below kWaitingUse the workers wait on the storage,
+// and with none idle they are doubled. The doubling is judged once the new workers have work
+// (or after kMostSettlingLooks): unless it raised the rate of work by kWorthwhileRise, the
+// storage answered no faster with more requests in flight, and the walk holds its count for
+// kHoldLooks looks before it tries again.
 struct Growth {
   enum class Phase { kWatching, kSettling, kJudging };
   std::atomic<std::uint64_t> work{0};  // folders entered and facts read
-  std::atomic<bool> over{false};       // at its most, or no longer worth it
-  std::atomic<bool> grown{false};      // workers were added
+  std::atomic<bool> over{false};       // at its most, or no more threads could be made
+  std::atomic<bool> slow{false};       // the workers were seen waiting on the storage
   std::atomic<std::int64_t> nextLook{0};
   std::mutex mutex;  // taken (tried) by the worker that looks
   Phase phase = Phase::kWatching;
@@ -164,6 +170,8 @@ struct Growth {
   std::chrono::nanoseconds lastCpu{0};
   std::uint64_t lastWork = 0;
   double rateBefore = 0;  // the rate before the last doubling
+  int settlingLooks = 0;
+  int holdLooks = 0;  // looks left before the walk may grow again
 };
 
 // What the workers and the joining thread share besides the pool.
@@ -221,12 +229,12 @@ class TaskOutput final : public WalkOutput {
     }
     batch_.Add(RecordKind::kFile, file.name);
     if (walk_.request.readFacts) {
-      if (walk_.growth.grown.load(std::memory_order_relaxed)) {
+      if (walk_.growth.slow.load(std::memory_order_relaxed) && !file.listedFacts) {
         batch_.facts.emplace_back();
         aside_.push_back(batch_.records.size() - 1);
         asideFolder_ = file.folder;
       } else {
-        batch_.facts.push_back(walk_.source.FactsAt(file.folder, file.name));
+        batch_.facts.push_back(FoundFileFacts(walk_.source, file));
         walk_.Worked();
       }
     }
@@ -439,7 +447,7 @@ class SinkOutput final : public WalkOutput {
   SinkOutput(FolderSource& source, const WalkRequest& request, const FileSink& sink)
       : source_(source), request_(request), sink_(sink) {}
   void File(const FoundFile& file) override {
-    sink_(file, request_.readFacts ? source_.FactsAt(file.folder, file.name) : FileFacts{});
+    sink_(file, request_.readFacts ? FoundFileFacts(source_, file) : FileFacts{});
   }
   void Error(const WalkError& error) override {
     if (request_.onError) request_.onError(error);
@@ -600,30 +608,33 @@ void ParallelWalk::Look(std::chrono::steady_clock::time_point now) {
   const std::chrono::nanoseconds cpu = request.cpuTime();
   const double seconds = Seconds(now - growth.lastTime).count();
   if (growth.phase == Growth::Phase::kSettling) {
-    // The new workers have had a tick to find work; their rate counts from here.
+    // The new workers find work by splits; their rate counts once they all have some.
+    if (pool.idle.load() > 0 && ++growth.settlingLooks < kMostSettlingLooks) return;
     growth.phase = Growth::Phase::kJudging;
   } else if (work - growth.lastWork >= kLeastJudgedWork && cpu >= growth.lastCpu) {
     const double rate = static_cast<double>(work - growth.lastWork) / seconds;
     if (growth.phase == Growth::Phase::kJudging && rate < growth.rateBefore * kWorthwhileRise) {
-      growth.over.store(true);
-      return;
+      growth.holdLooks = kHoldLooks;
     }
     growth.phase = Growth::Phase::kWatching;
     // The joining thread works too.
     const int working = pool.busy.load() - pool.paused.load() + 1;
     const double use = Seconds(cpu - growth.lastCpu).count() / (seconds * working);
+    if (use < kWaitingUse) growth.slow.store(true, std::memory_order_relaxed);
     const int current = [&] {
       std::lock_guard lock(pool.mutex);
       return static_cast<int>(threads.size());
     }();
-    if (use < kWaitingUse && pool.idle.load() == 0) {
+    if (growth.holdLooks > 0) {
+      --growth.holdLooks;
+    } else if (use < kWaitingUse && pool.idle.load() == 0) {
       if (current >= mostWorkers || !AddWorkers(std::min(current, mostWorkers - current))) {
         growth.over.store(true);
         return;
       }
       growth.phase = Growth::Phase::kSettling;
+      growth.settlingLooks = 0;
       growth.rateBefore = rate;
-      growth.grown.store(true, std::memory_order_relaxed);
     }
   } else {
     return;  // too little done to judge: the next look takes this tick in
