@@ -40,6 +40,9 @@ struct FolderEntry {
   // Why the entry's type could not be read (a listing without types whose look-up failed):
   // the entry is reported, neither matched nor entered. 0: its type is known.
   FolderError error = 0;
+  // A file's facts when the listing carries them (Windows' does), so none is looked up; null:
+  // FactsAt reads them.
+  const FileFacts* facts = nullptr;
 };
 
 // An open folder; negative means "could not be opened", and then -handle is the reason, a

@@ -374,7 +374,7 @@ void Walker::Visit(const FolderEntry& entry) {
   if (entry.kind == EntryKind::kFile) {
     if (!MaskListMatches(masks_, entry.name)) return;
     path_.append(entry.name);
-    output_.File(FoundFile{path_, level.handle, entry.name});
+    output_.File(FoundFile{path_, level.handle, entry.name, entry.facts});
     path_.resize(level.pathLength);
     return;
   }

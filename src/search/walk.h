@@ -18,7 +18,13 @@ struct FoundFile {
   std::string_view path;  // normalised base folder + subfolders + name
   FolderHandle folder;    // the open folder that holds the file (a one-thread walk's only)
   std::string_view name;  // the file's name within `folder`
+  const FileFacts* listedFacts = nullptr;  // its facts, when the listing gave them
 };
+
+// The facts of a found file: the listing's, or else read at its open folder.
+inline FileFacts FoundFileFacts(FolderSource& source, const FoundFile& file) {
+  return file.listedFacts ? *file.listedFacts : source.FactsAt(file.folder, file.name);
+}
 
 // The folder part of a found file's path, with its trailing separator.
 inline std::string_view FolderOf(const FoundFile& file) {

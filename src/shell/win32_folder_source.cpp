@@ -116,6 +116,7 @@ FolderError Win32FolderSource::List(FolderHandle handle,
     name = Utf8FromWide(data.cFileName);
     FolderEntry entry;
     entry.name = name;
+    FileFacts facts;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       entry.kind = EntryKind::kFolder;
       if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
@@ -124,6 +125,11 @@ FolderError Win32FolderSource::List(FolderHandle handle,
         entry.kind = EntryKind::kFolderLink;
         entry.target = IdentityOf(ChildPath(folder->path, data.cFileName)).value_or(FolderId{});
       }
+    } else {
+      // A file's facts are in its entry: no look-up a file (a round trip each on a share).
+      facts = FactsFromAttributes(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
+                                  data.ftLastWriteTime);
+      entry.facts = &facts;
     }
     visit(entry);
   } while (FindNextFileW(folder->find, &data));

@@ -321,6 +321,52 @@ TEST(ParallelWalkTest, WorkersThatWaitOnTheListingGrowAndTheOutputStaysTheSame) 
   EXPECT_LE(working.ListerCount(), 2u + 1);
 }
 
+// A listing that carries each file's facts in its entries (as Windows' does), counting its
+// listings and the look-ups asked of it all the same.
+class FactsInListing : public TreeSource {
+ public:
+  using TreeSource::TreeSource;
+  FolderError List(FolderHandle handle,
+                   const std::function<void(const FolderEntry&)>& visit) override {
+    listed.fetch_add(1);
+    return TreeSource::List(handle, [&](const FolderEntry& entry) {
+      FolderEntry withFacts = entry;
+      FileFacts facts;
+      if (entry.kind == EntryKind::kFile) {
+        facts = TreeSource::FactsAt(handle, entry.name);
+        withFacts.facts = &facts;
+      }
+      visit(withFacts);
+    });
+  }
+  FileFacts FactsAt(FolderHandle handle, std::string_view name) override {
+    lookedUp.fetch_add(1);
+    return TreeSource::FactsAt(handle, name);
+  }
+  std::atomic<int> listed{0};
+  std::atomic<int> lookedUp{0};
+};
+
+TEST(ParallelWalkTest, FactsThatTheListingCarriesCostNoLookUpAFile) {
+  // Without links or unreadable folders, each folder is listed once: F listings, no look-up.
+  std::vector<Folder> tree(1);
+  for (int k = 0; k < 120; ++k) {
+    const int folder = static_cast<int>(tree.size());
+    tree.emplace_back();
+    tree[folder / 4].entries.push_back({"s" + std::to_string(k), EntryKind::kFolder, folder});
+    for (int f = 0; f < k % 7; ++f) tree[folder].entries.push_back({"f" + std::to_string(f)});
+  }
+  TreeSource referenceSource(tree, 256);
+  const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
+  for (const Workers& workers : WorkerCounts()) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    FactsInListing source(tree, 256);
+    EXPECT_EQ(Walk(source, MaskList{}, workers, true), expected);
+    EXPECT_EQ(source.listed.load(), static_cast<int>(tree.size()));
+    EXPECT_EQ(source.lookedUp.load(), 0);
+  }
+}
+
 TEST(ParallelWalkTest, GoesOnWithTheThreadsThatCouldBeMade) {
   const std::vector<Folder> tree = RandomTree(8, 500, false);
   TreeSource referenceSource(tree, 256);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -226,6 +227,38 @@ TEST(Win32FileFactsTest, AttributesSizeAndTime) {
   const FileFacts dated = facts->Read(temp / "plain.txt");
   EXPECT_EQ(FormatFileTime(dated.modified, ":"), "2013.05.07 09:03:07");
   EXPECT_FALSE(facts->Read(temp / "missing.txt").found);
+
+  // A folder's found files read from one listing of it, as each reads by its path; a file gone
+  // since is not found. The walk takes the same facts from its own listing.
+  PathList run;
+  for (const char* name : {"plain.txt", "system.sys", "missing.txt", "locked.txt", "secret.txt"}) {
+    run.Add(temp / "", name);
+  }
+  std::vector<FileFacts> listed(run.size());
+  facts->ReadFolderRun(run, 0, run.size(), listed.data());
+  Win32FolderSource source;
+  const FolderHandle folder = source.OpenBase(temp.Path());
+  ASSERT_GE(folder, 0);
+  std::map<std::string, FileFacts> walked;
+  source.List(folder, [&](const FolderEntry& entry) {
+    if (entry.facts) walked[std::string(entry.name)] = *entry.facts;
+  });
+  source.Close(folder);
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const std::string name(run.Name(i));
+    SCOPED_TRACE(name);
+    const FileFacts byPath = facts->Read(run.Path(i));
+    EXPECT_EQ(listed[i].found, byPath.found);
+    EXPECT_EQ(listed[i].size, byPath.size);
+    EXPECT_EQ(FormatFileTime(listed[i].modified, ":"), FormatFileTime(byPath.modified, ":"));
+    EXPECT_EQ(MakeRowFacts(name, listed[i], Separators{}).attributeText,
+              MakeRowFacts(name, byPath, Separators{}).attributeText);
+    EXPECT_EQ(walked.count(name), byPath.found ? 1u : 0u);
+    if (byPath.found) {
+      EXPECT_EQ(walked[name].size, byPath.size);
+      EXPECT_EQ(FormatFileTime(walked[name].modified, ":"), FormatFileTime(byPath.modified, ":"));
+    }
+  }
 }
 
 TEST(Win32FolderSourceTest, MissingOrVanishedFoldersAreSkipped) {
