@@ -1,12 +1,12 @@
 // The line edit that shows invisible characters as marks.
 #include "app/marked_line_edit.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <algorithm>
 
 namespace quarn {
@@ -16,26 +16,10 @@ namespace {
 // would draw it.
 constexpr int kHorizontalMargin = 2;
 
-// The marked text laid out in one line as QLineEdit lays out its own.
-void LayOut(QTextLayout& layout, const QString& shown, const QWidget& edit) {
-  layout.setText(shown);
-  layout.setFont(edit.font());
-  QTextOption option = layout.textOption();
-  option.setTextDirection(edit.layoutDirection());
-  option.setFlags(QTextOption::IncludeTrailingSpaces);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-}
-
 }  // namespace
 
 MarkedLineEdit::MarkedLineEdit(QWidget* parent) : QLineEdit(parent) {
-  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-    marked_ = WithVisibleMarksAndPositions(text);
-    hasMarks_ = marked_.shown != text;
-  });
+  connect(this, &QLineEdit::textChanged, this, &MarkedLineEdit::LayOut);
   // QLineEdit repaints only the cursor's neighbourhood after some moves; the marked rendering
   // stands elsewhere, so it is painted whole.
   const auto repaint = [this] {
@@ -43,6 +27,32 @@ MarkedLineEdit::MarkedLineEdit(QWidget* parent) : QLineEdit(parent) {
   };
   connect(this, &QLineEdit::cursorPositionChanged, this, repaint);
   connect(this, &QLineEdit::selectionChanged, this, repaint);
+}
+
+void MarkedLineEdit::LayOut(const QString& text) {
+  // A mark is longer than what it stands for: the same length means nothing is marked.
+  hasMarks_ = WithVisibleMarks(text).size() != text.size();
+  marked_ = hasMarks_ ? WithVisibleMarksAndPositions(text) : MarkedText();
+  layout_.setText(marked_.shown);
+  if (!hasMarks_) return;
+  layout_.setFont(font());
+  QTextOption option = layout_.textOption();
+  option.setTextDirection(layoutDirection());
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout_.setTextOption(option);
+  layout_.beginLayout();
+  layout_.createLine();
+  layout_.endLayout();
+  const QFontMetrics metrics = fontMetrics();
+  lineHeight_ = std::max(metrics.boundingRect(marked_.shown).height(), metrics.height());
+}
+
+void MarkedLineEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  const QEvent::Type type = event->type();
+  if (type == QEvent::FontChange || type == QEvent::LayoutDirectionChange ||
+      type == QEvent::StyleChange)
+    LayOut(text());
 }
 
 void MarkedLineEdit::paintEvent(QPaintEvent* event) {
@@ -58,14 +68,10 @@ void MarkedLineEdit::paintEvent(QPaintEvent* event) {
   painter.setClipRect(contents);
 
   const QFontMetrics metrics = fontMetrics();
-  const int lineHeight = std::max(metrics.boundingRect(marked_.shown).height(), metrics.height());
   const QRect lineRect(contents.x() + kHorizontalMargin,
-                       contents.y() + (contents.height() - lineHeight + 1) / 2,
-                       contents.width() - 2 * kHorizontalMargin, lineHeight);
-
-  QTextLayout layout;
-  LayOut(layout, marked_.shown, *this);
-  const QTextLine line = layout.lineAt(0);
+                       contents.y() + (contents.height() - lineHeight_ + 1) / 2,
+                       contents.width() - 2 * kHorizontalMargin, lineHeight_);
+  const QTextLine line = layout_.lineAt(0);
   const int cursor = static_cast<int>(marked_.shownAt[cursorPosition()]);
   // Scrolled as QLineEdit scrolls: the cursor kept in view, no room left at the right.
   const int cursorX = qRound(line.cursorToX(cursor));
@@ -87,20 +93,18 @@ void MarkedLineEdit::paintEvent(QPaintEvent* event) {
   painter.setPen(colours.text().color());
   QList<QTextLayout::FormatRange> selections;
   if (hasSelectedText()) {
-    const int start = selectionStart();
     QTextLayout::FormatRange selection;
-    selection.start = static_cast<int>(marked_.shownAt[start]);
-    selection.length =
-        static_cast<int>(marked_.shownAt[start + selectedText().size()]) - selection.start;
+    selection.start = static_cast<int>(marked_.shownAt[selectionStart()]);
+    selection.length = static_cast<int>(marked_.shownAt[selectionEnd()]) - selection.start;
     selection.format.setBackground(colours.brush(QPalette::Highlight));
     selection.format.setForeground(colours.brush(QPalette::HighlightedText));
     selections.append(selection);
   }
-  layout.draw(&painter, topLeft, selections, contents);
+  layout_.draw(&painter, topLeft, selections, contents);
   // The cursor stays steady while the text is marked (the blink of Qt's own is private).
   if (hasFocus() && !isReadOnly())
-    layout.drawCursor(&painter, topLeft, cursor,
-                      style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
+    layout_.drawCursor(&painter, topLeft, cursor,
+                       style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
 }
 
 QRect MarkedLineEdit::Contents(const QStyleOptionFrame& panel) const {
@@ -113,9 +117,7 @@ int MarkedLineEdit::PositionAt(int x) const {
   QStyleOptionFrame panel;
   initStyleOption(&panel);
   const int textLeft = Contents(panel).x() + kHorizontalMargin - hscroll_;
-  QTextLayout layout;
-  LayOut(layout, marked_.shown, *this);
-  const qsizetype shown = layout.lineAt(0).xToCursor(x - textLeft);
+  const qsizetype shown = layout_.lineAt(0).xToCursor(x - textLeft);
   // The position of the text before or after the mark the point falls in, whichever is nearer.
   const auto& at = marked_.shownAt;
   auto after = std::lower_bound(at.begin(), at.end(), shown);
@@ -172,6 +174,27 @@ void MarkedLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   if (start < 0 || end < 0) return;
   anchor_ = static_cast<int>(start);
   setSelection(anchor_, static_cast<int>(end - start));
+}
+
+void MarkedLineEdit::dragMoveEvent(QDragMoveEvent* event) {
+  QLineEdit::dragMoveEvent(event);
+  // Qt put the cursor where the point stands in its own rendering.
+  if (hasMarks_ && event->isAccepted())
+    setCursorPosition(PositionAt(qRound(event->position().x())));
+}
+
+void MarkedLineEdit::dropEvent(QDropEvent* event) {
+  // A drag never starts from a marked box (a press only moves the cursor), so a drop only
+  // inserts.
+  const QString dropped = event->mimeData()->text();
+  if (!hasMarks_ || dropped.isNull() || isReadOnly()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  setCursorPosition(PositionAt(qRound(event->position().x())));
+  event->acceptProposedAction();
+  insert(dropped);
+  setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace quarn

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <QLineEdit>
-
-class QStyleOptionFrame;
+#include <QTextLayout>
 
 #include "app/visible_text.h"
+
+class QStyleOptionFrame;
 
 namespace quarn {
 
@@ -20,25 +21,27 @@ class MarkedLineEdit : public QLineEdit {
  public:
   explicit MarkedLineEdit(QWidget* parent);
 
-  // True when the text holds characters shown as marks.
-  bool ShowsMarks() const { return hasMarks_; }
-  // The text as painted while ShowsMarks().
-  QString ShownText() const { return marked_.shown; }
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Marks `text` and lays the marked text out in one line, as QLineEdit lays out its own.
+  void LayOut(const QString& text);
   // The rectangle the text is painted in.
   QRect Contents(const QStyleOptionFrame& panel) const;
   // The position in text() nearest to the point `x` of the marked rendering.
   int PositionAt(int x) const;
 
-  MarkedText marked_;
   bool hasMarks_ = false;
+  MarkedText marked_;   // while hasMarks_
+  QTextLayout layout_;  // of marked_.shown, while hasMarks_ (a long text is laid out once)
+  int lineHeight_ = 0;
   int hscroll_ = 0;  // how far the painted text begins left of its line
   int anchor_ = 0;   // where a mouse selection began
 };

@@ -2,6 +2,8 @@
 // their text, which the search reads, keeps the real characters.
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 
 #include "app/visible_text.h"
 #include "main_window_fixture.h"
@@ -42,7 +44,7 @@ TEST_F(MainWindowTest, TheInputBoxesShowInvisibleCharactersAsMarks) {
 TEST_F(MainWindowTest, AMarkedBoxIsEditedSelectedAndSearchedWithItsRealCharacters) {
   TForm1& form = Open();
   const QString name = QStringLiteral("\u202Ertl.txt");
-  MakeFile(std::filesystem::path("tree") / name.toStdString());
+  MakeFile(std::filesystem::path("tree") / std::filesystem::path(name.toStdU16String()));
   MakeFile("tree/other.txt");
   form.DirectoryEdit1->SetText(QString::fromStdString((root_ / "tree").string()));
   QLineEdit* edit = form.Edit1;
@@ -63,6 +65,19 @@ TEST_F(MainWindowTest, AMarkedBoxIsEditedSelectedAndSearchedWithItsRealCharacter
   EXPECT_EQ(edit->selectedText(), QStringLiteral("*"));
   QTest::keyClicks(edit, QStringLiteral("rtl*"));
   EXPECT_EQ(edit->text(), QStringLiteral("\u202Ertl*"));
+  // A text dropped just right of the mark lands after the override.
+  QMimeData dropped;
+  dropped.setText(QStringLiteral("x"));
+  const QPoint dropAt(afterMark + 1, edit->height() / 2);
+  QDragEnterEvent enter(dropAt, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+  QApplication::sendEvent(edit, &enter);
+  QDragMoveEvent move(dropAt, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+  QApplication::sendEvent(edit, &move);
+  EXPECT_EQ(edit->cursorPosition(), 1);
+  QDropEvent drop(dropAt, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+  QApplication::sendEvent(edit, &drop);
+  EXPECT_EQ(edit->text(), QStringLiteral("\u202Exrtl*"));
+  QTest::keyClick(edit, Qt::Key_Backspace);
   edit->selectAll();
   edit->copy();
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\u202Ertl*"));
