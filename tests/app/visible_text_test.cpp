@@ -6,10 +6,12 @@
 
 #include <QMimeData>
 #include <memory>
+#include <string>
 
 #include "app/string_grid_model.h"
 #include "results/result_columns.h"
 #include "results/string_grid.h"
+#include "search/platform.h"
 
 namespace quarn {
 namespace {
@@ -40,16 +42,18 @@ TEST(VisibleTextTest, InvisibleAndReorderingCharactersBecomeMarks) {
 TEST(VisibleTextTest, ACellShowsMarksWhileCopyAndDragKeepTheRealName) {
   StringGrid grid(kResultColumnCount);
   grid.AddRow();
+  // A folder that is absolute on the platform, so that the full path is the cells as they are.
+  const std::string folder = kPathSeparator == '/' ? "/data/" : "C:\\data\\";
   grid.SetCell(kColFile, 1, "\u202Ertl.txt");
-  grid.SetCell(kColFolder, 1, "/data/");
+  grid.SetCell(kColFolder, 1, folder);
   StringGridModel model(grid, nullptr);
   const QModelIndex name = model.index(0, kColFile);
   EXPECT_EQ(model.data(name, Qt::DisplayRole).toString(), QStringLiteral("<U+202E>rtl.txt"));
   EXPECT_EQ(model.data(name, Qt::ToolTipRole).toString(), QStringLiteral("<U+202E>rtl.txt"));
   const std::unique_ptr<QMimeData> data(model.mimeData({name}));
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->text(), QStringLiteral("/data/\u202Ertl.txt"));
-  EXPECT_EQ(model.FullPath(1), "/data/\u202Ertl.txt");
+  EXPECT_EQ(data->text(), QString::fromStdString(folder + "\u202Ertl.txt"));
+  EXPECT_EQ(model.FullPath(1), folder + "\u202Ertl.txt");
 }
 
 }  // namespace
