@@ -251,6 +251,8 @@ PosixFolderSource::PosixFolderSource() : state_(std::make_unique<State>()) {
 PosixFolderSource::~PosixFolderSource() = default;
 
 FolderHandle PosixFolderSource::OpenBase(const std::string& path) {
+  // No name holds a NUL; the system would read the path only up to it, another folder.
+  if (path.find('\0') != std::string::npos) return -ENOENT;
   const char* basePath = path.empty() ? "." : path.c_str();
   const int fd = open(basePath, kOpenFolderFlags);
   if (fd < 0) return -errno;

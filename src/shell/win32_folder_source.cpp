@@ -86,6 +86,8 @@ Win32FolderSource::~Win32FolderSource() {
 }
 
 FolderHandle Win32FolderSource::OpenBase(const std::string& path) {
+  // No name holds a NUL; the system would read the path only up to it, another folder.
+  if (path.find('\0') != std::string::npos) return -ENOENT;
   std::wstring system = SystemPath(path);
   // "\\?\C:\" keeps its "\"; any other folder is kept without one.
   while (system.ends_with(L'\\') && !system.ends_with(L":\\") && !system.ends_with(L"?\\") &&

@@ -325,6 +325,15 @@ TEST(PosixFolderSourceTest, ListingsRestartAndNest) {
   source.Close(outer);
 }
 
+TEST(PosixFolderSourceTest, ABaseFolderWithANulNamesNoFolder) {
+  // A NUL pasted into the base folder box: the system would open the path before it.
+  TempFolder temp;
+  temp.Folder("tree");
+  PosixFolderSource source;
+  const std::string typed = temp / "tree" + std::string(1, '\0') + "x";
+  EXPECT_EQ(source.OpenBase(typed), -ENOENT);
+}
+
 TEST(PosixFolderSourceTest, EntryKindsAndIdentity) {
   TempFolder temp;
   temp.Folder("dir");
