@@ -21,7 +21,7 @@ constexpr int kHorizontalMargin = 2;
 MarkedLineEdit::MarkedLineEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, &MarkedLineEdit::LayOut);
   // QLineEdit repaints only the cursor's neighbourhood after some moves; the marked rendering
-  // stands elsewhere, so it is painted whole.
+  // stands elsewhere, so it is painted whole (and after every edit, see LayOut).
   const auto repaint = [this] {
     if (hasMarks_) update();
   };
@@ -34,6 +34,7 @@ void MarkedLineEdit::LayOut(const QString& text) {
   hasMarks_ = WithVisibleMarks(text).size() != text.size();
   marked_ = hasMarks_ ? WithVisibleMarksAndPositions(text) : MarkedText();
   layout_.setText(marked_.shown);
+  update();  // whole: Qt's own repaint after an edit may cover only the edited part
   if (!hasMarks_) return;
   layout_.setFont(font());
   QTextOption option = layout_.textOption();
