@@ -22,6 +22,9 @@ class FileFactsSource {
                              FileFacts* facts) {
     for (std::size_t i = first; i < end; ++i) facts[i - first] = Read(paths.Path(i));
   }
+  // True when ReadFolderRun lists the run's folder: it is then handed each run whole, since
+  // each piece of a run would list the folder again.
+  virtual bool ListsWholeFolders() const { return false; }
 };
 
 // The locale's separators, read once at program start and passed to the formatting code.

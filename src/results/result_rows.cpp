@@ -101,15 +101,22 @@ std::vector<FileFacts> ReadAllFacts(const PathList& foundFiles, FileFactsSource&
   const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1,
                                                       std::max<std::size_t>(count / 1024, 1));
   // The threads take slices of 256 files in turn, so they stay on nearby folders and none
-  // waits long for a slow disk while another has work left.
+  // waits long for a slow disk while another has work left. A source that lists whole folders
+  // is handed each run whole, by the thread whose slice holds the run's start.
   constexpr std::size_t kSlice = 256;
+  const bool wholeRuns = source.ListsWholeFolders();
   std::atomic<std::size_t> nextSlice{0};
   auto work = [&] {
     for (std::size_t start;
          !stop.stop_requested() && (start = nextSlice.fetch_add(kSlice)) < count;) {
       const std::size_t end = std::min(start + kSlice, count);
-      for (std::size_t first = start, last; first < end; first = last) {
-        for (last = first + 1; last < end && foundFiles.SameRun(first, last); ++last) {
+      std::size_t first = start;
+      while (wholeRuns && first > 0 && first < end && foundFiles.SameRun(first - 1, first)) {
+        ++first;
+      }
+      const std::size_t runLimit = wholeRuns ? count : end;
+      for (std::size_t last; first < end; first = last) {
+        for (last = first + 1; last < runLimit && foundFiles.SameRun(first, last); ++last) {
         }
         source.ReadFolderRun(foundFiles, first, last, facts.data() + first);
       }

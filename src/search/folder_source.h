@@ -31,7 +31,18 @@ enum class EntryKind : std::uint8_t {
   kFolderLink,  // a link (or unknown entry) that leads to a folder; `target` says which
 };
 
-// One entry of a listing; `name` is valid only during the visitor call.
+// The facts that a listing carries with a file entry (the Windows listing does), turned into
+// FileFacts only when the walk wants them.
+class ListedFacts {
+ public:
+  // The entry's facts, as a look-up of the entry itself would give them.
+  virtual FileFacts Facts() const = 0;
+
+ protected:
+  ~ListedFacts() = default;
+};
+
+// One entry of a listing; `name` and `facts` are valid only during the visitor call.
 struct FolderEntry {
   std::string_view name;
   EntryKind kind = EntryKind::kFile;
@@ -42,7 +53,7 @@ struct FolderEntry {
   FolderError error = 0;
   // A file's facts when the listing carries them (Windows' does), so none is looked up; null:
   // FactsAt reads them.
-  const FileFacts* facts = nullptr;
+  const ListedFacts* facts = nullptr;
 };
 
 // An open folder; negative means "could not be opened", and then -handle is the reason, a
@@ -85,7 +96,8 @@ class FolderSource {
   // deeper ancestors are closed and opened again by name when the walk needs them.
   virtual int OpenFolderBudget() const { return 256; }
   // Facts of the entry `name` of the open `folder` (links followed), read relative to it; a
-  // listing that cannot read facts finds none.
+  // listing that cannot read facts finds none. The walk asks only for files listed without
+  // their facts.
   virtual FileFacts FactsAt(FolderHandle folder, std::string_view name) {
     (void)folder;
     (void)name;

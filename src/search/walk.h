@@ -18,12 +18,12 @@ struct FoundFile {
   std::string_view path;  // normalised base folder + subfolders + name
   FolderHandle folder;    // the open folder that holds the file (a one-thread walk's only)
   std::string_view name;  // the file's name within `folder`
-  const FileFacts* listedFacts = nullptr;  // its facts, when the listing gave them
+  const ListedFacts* listedFacts = nullptr;  // its facts, when the listing gave them
 };
 
 // The facts of a found file: the listing's, or else read at its open folder.
 inline FileFacts FoundFileFacts(FolderSource& source, const FoundFile& file) {
-  return file.listedFacts ? *file.listedFacts : source.FactsAt(file.folder, file.name);
+  return file.listedFacts ? file.listedFacts->Facts() : source.FactsAt(file.folder, file.name);
 }
 
 // The folder part of a found file's path, with its trailing separator.
@@ -49,9 +49,9 @@ std::string_view TrimControlChars(std::string_view text);
 // end in one.
 std::string NormaliseBaseFolder(std::string_view baseFolder);
 
-// Receives a walk's files on the calling thread, in walk order, with their facts (read at the
-// open folder on the thread that listed it; empty when not asked for). The file's `folder` is
-// usable there only when the walk runs on the calling thread alone.
+// Receives a walk's files on the calling thread, in walk order, with their facts
+// (FoundFileFacts, on the thread that listed the folder; empty when not asked for). The file's
+// `folder` and `listed` are usable there only when the walk runs on the calling thread alone.
 using FileSink = std::function<void(const FoundFile& file, const FileFacts& facts)>;
 
 // Starts a thread running `body`; throws std::system_error when no thread can be made.
@@ -92,7 +92,7 @@ struct WalkRequest {
   // use their CPUs (as `cpuTime` tells) and the added ones raise the rate; <= workers: never.
   int mostWorkers = 0;
   CpuClock cpuTime = {};
-  bool readFacts = false;      // read each handed-out file's facts at its open folder
+  bool readFacts = false;      // hand out each file's facts (FoundFileFacts)
   std::stop_token stop = {};   // once stopped, no further folder is listed nor file handed out
   WalkErrorSink onError = {};  // hears of every folder that could not be opened or read
   // Hears of every link route left out because the walk's budget of repeated link routes is

@@ -229,6 +229,8 @@ class TaskOutput final : public WalkOutput {
     }
     batch_.Add(RecordKind::kFile, file.name);
     if (walk_.request.readFacts) {
+      // Facts the listing carried cost no look-up and are valid only now. A listing gives every
+      // file's facts or none, so the facts set aside stay the batch's last ones.
       if (walk_.growth.slow.load(std::memory_order_relaxed) && !file.listedFacts) {
         batch_.facts.emplace_back();
         aside_.push_back(batch_.records.size() - 1);
@@ -441,7 +443,8 @@ void RunWorker(ParallelWalk& walk) {
 }
 
 // The output of a walker on the calling thread (the one-thread walk, or the joining thread's
-// links and stalled tasks): the caller's sinks, the facts read at the open folder.
+// links and stalled tasks): the caller's sinks, the facts from the listing or read at the open
+// folder.
 class SinkOutput final : public WalkOutput {
  public:
   SinkOutput(FolderSource& source, const WalkRequest& request, const FileSink& sink)

@@ -33,6 +33,16 @@ std::optional<FolderId> IdentityOf(const std::wstring& path) {
                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+// The facts of the file entry being listed, made from its find data when the walk asks.
+class FindDataFacts final : public ListedFacts {
+ public:
+  explicit FindDataFacts(const WIN32_FIND_DATAW& data) : data_(data) {}
+  FileFacts Facts() const override { return FactsFromFindData(data_); }
+
+ private:
+  const WIN32_FIND_DATAW& data_;
+};
+
 // An open folder: its path and its listing, started by FindFirstFileExW.
 struct OpenFolder {
   std::wstring path;  // "\\?\" form, without a trailing "\" unless a drive root
@@ -53,9 +63,7 @@ struct Win32FolderSource::State {
   FolderHandle Open(std::wstring path) {
     auto folder = std::make_unique<OpenFolder>();
     folder->path = std::move(path);
-    folder->find =
-        FindFirstFileExW(ChildPath(folder->path, L"*").c_str(), FindExInfoBasic, &folder->first,
-                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    folder->find = StartListing(folder->path, folder->first);
     if (folder->find == INVALID_HANDLE_VALUE) return -FolderErrorFromWin32(GetLastError());
     std::lock_guard lock(mutex);
     FolderHandle handle;
@@ -113,12 +121,12 @@ FolderError Win32FolderSource::List(FolderHandle handle,
   if (folder->find == INVALID_HANDLE_VALUE) return 0;  // listed already
   std::string name;
   WIN32_FIND_DATAW data = folder->first;
+  const FindDataFacts facts(data);
   do {
     if (IsDotOrDotDot(data.cFileName)) continue;
     name = Utf8FromWide(data.cFileName);
     FolderEntry entry;
     entry.name = name;
-    FileFacts facts;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       entry.kind = EntryKind::kFolder;
       if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
@@ -129,8 +137,6 @@ FolderError Win32FolderSource::List(FolderHandle handle,
       }
     } else {
       // A file's facts are in its entry: no look-up a file (a round trip each on a share).
-      facts = FactsFromAttributes(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
-                                  data.ftLastWriteTime);
       entry.facts = &facts;
     }
     visit(entry);

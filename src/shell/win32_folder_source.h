@@ -13,7 +13,8 @@ namespace quarn {
 
 // Lists folders in the system's order. An entry is a folder when the listing gives it the
 // directory bit; junctions and links to folders carry that bit too and are entered as links,
-// their identity the volume serial number and file index of their target. Negative handles and
+// their identity the volume serial number and file index of their target. A file's entry
+// carries its facts as the listing gives them (FactsFromFindData). Negative handles and
 // listing errors carry the Windows error in errno's numbering. Safe for several threads.
 class Win32FolderSource : public FolderSource {
  public:
@@ -28,7 +29,7 @@ class Win32FolderSource : public FolderSource {
   void Close(FolderHandle folder) override;
 
   // Facts of the entry `name` of an open folder, by its path (the entry itself: a link's own
-  // attributes, as the listing gives them).
+  // attributes, as the listing gives them); the walk takes them from the listing instead.
   FileFacts FactsAt(FolderHandle folder, std::string_view name) override;
 
  private:

@@ -38,6 +38,11 @@ std::wstring ChildPath(const std::wstring& folder, std::wstring_view name) {
   return path;
 }
 
+HANDLE StartListing(const std::wstring& folder, WIN32_FIND_DATAW& first) {
+  return FindFirstFileExW(ChildPath(folder, L"*").c_str(), FindExInfoBasic, &first,
+                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+}
+
 FolderError FolderErrorFromWin32(DWORD error) {
   struct Mapping {
     DWORD windows;
@@ -95,6 +100,11 @@ FileFacts FactsFromAttributes(DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
   facts.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(sizeHigh) << 32) | sizeLow);
   facts.timeOk = ToLocalDateTime(lastWrite, facts.modified);
   return facts;
+}
+
+FileFacts FactsFromFindData(const WIN32_FIND_DATAW& data) {
+  return FactsFromAttributes(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
+                             data.ftLastWriteTime);
 }
 
 }  // namespace quarn

@@ -21,6 +21,11 @@ std::wstring SystemPath(std::string_view path);
 // (names ending in a blank or a dot stay reachable).
 std::wstring ChildPath(const std::wstring& folder, std::wstring_view name);
 
+// Starts the listing of the folder at the system path `folder` (FindFirstFileExW: basic
+// information, large fetches), its first entry into `first`; INVALID_HANDLE_VALUE when it
+// can't be listed (GetLastError says why).
+HANDLE StartListing(const std::wstring& folder, WIN32_FIND_DATAW& first);
+
 // The Windows error `error` (GetLastError) in errno's numbering, as the walk's errors are
 // given: ENOENT (no such file, folder or drive), EINVAL (a name Windows does not accept),
 // ENETUNREACH (no such network path), ENODEV (drive not ready), ENOTDIR, EACCES, ENAMETOOLONG,
@@ -34,5 +39,9 @@ bool ToLocalDateTime(const FILETIME& time, LocalDateTime& out);
 // size and the last-write time.
 FileFacts FactsFromAttributes(DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
                               const FILETIME& lastWrite);
+
+// File facts of a listed entry, from what the listing says of it (the entry itself, a link's
+// own attributes, as GetFileAttributesExW gives them).
+FileFacts FactsFromFindData(const WIN32_FIND_DATAW& data);
 
 }  // namespace quarn

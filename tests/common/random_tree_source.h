@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -152,6 +153,8 @@ class TreeSource : public FolderSource {
       if (entry.kind == EntryKind::kFolderLink) {
         listed.target = {kDevice, static_cast<std::uint64_t>(entry.folder)};
       }
+      const EntryFacts facts(index, entry.name);
+      if (factsInListing && entry.kind == EntryKind::kFile) listed.facts = &facts;
       visit(listed);
     }
     return folder.listError;
@@ -182,14 +185,41 @@ class TreeSource : public FolderSource {
   }
 
   FileFacts FactsAt(FolderHandle handle, std::string_view name) override {
+    ++factsAtCalls_;
+    return FactsOfFile(Get(handle), name);
+  }
+
+  // How many folders were listed, and how many files' facts were looked up by FactsAt.
+  int Listings() {
+    std::lock_guard lock(mutex_);
+    return listings_;
+  }
+  int FactsAtCalls() const { return factsAtCalls_; }
+
+  // Set before a walk: file entries carry their facts (as the Windows listing's do).
+  bool factsInListing = false;
+
+ private:
+  // A file's facts: its size says which folder and name it is.
+  static FileFacts FactsOfFile(int folder, std::string_view name) {
     FileFacts facts;
     facts.found = true;
     facts.size =
-        static_cast<std::int64_t>(Get(handle)) * 100000 + std::stoll(std::string(name.substr(1)));
+        static_cast<std::int64_t>(folder) * 100000 + std::stoll(std::string(name.substr(1)));
     return facts;
   }
 
- private:
+  // The facts a listed file entry carries: those FactsAt reads.
+  class EntryFacts final : public ListedFacts {
+   public:
+    EntryFacts(int folder, std::string_view name) : folder_(folder), name_(name) {}
+    FileFacts Facts() const override { return FactsOfFile(folder_, name_); }
+
+   private:
+    int folder_;
+    std::string_view name_;
+  };
+
   int Get(FolderHandle handle) {
     std::lock_guard lock(mutex_);
     const int folder = open_.at(handle);
@@ -215,6 +245,7 @@ class TreeSource : public FolderSource {
   int listings_ = 0;
   int throwAtListing_ = 0;
   int noMemoryFor_ = -1;
+  std::atomic<int> factsAtCalls_ = 0;
   std::vector<int> open_;  // the folder of each handle, -1 once closed
   std::set<std::thread::id> listers_;
 };

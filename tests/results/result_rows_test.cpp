@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/column_sort.h"
@@ -136,6 +139,63 @@ TEST_F(FillRowsTest, EmptyListLeavesOnlyTheTitleRow) {
   EXPECT_EQ(grid.RowCount(), 1);
   EXPECT_EQ(grid.Cell(kColFile, 0), "File");
   EXPECT_EQ(CountLabelText(0, 0), "0            in grid: 0");
+}
+
+// Records the runs it is handed (on any thread); a file's size is its name's number.
+class RunRecordingSource : public FileFactsSource {
+ public:
+  explicit RunRecordingSource(bool wholeFolders) : wholeFolders_(wholeFolders) {}
+  FileFacts Read(std::string_view path) override {
+    return Readable(std::stoll(std::string(path.substr(path.rfind('/') + 1))));
+  }
+  void ReadFolderRun(const PathList& paths, std::size_t first, std::size_t end,
+                     FileFacts* facts) override {
+    {
+      std::lock_guard lock(mutex_);
+      runs.emplace(first, end);
+    }
+    FileFactsSource::ReadFolderRun(paths, first, end, facts);
+  }
+  bool ListsWholeFolders() const override { return wholeFolders_; }
+
+  std::set<std::pair<std::size_t, std::size_t>> runs;  // [first, end) of each call
+
+ private:
+  const bool wholeFolders_;
+  std::mutex mutex_;
+};
+
+// Every file's facts are read once, on several threads; a source that lists whole folders is
+// handed each folder's run once and whole, any other one run pieces within slices of 256.
+TEST(ReadAllFactsTest, ASourceThatListsFoldersGetsEachRunWhole) {
+  PathList paths;
+  const std::pair<const char*, int> folders[] = {{"/a/", 5000}, {"/b/", 3}, {"/c/", 600}};
+  int number = 0;
+  for (const auto& [folder, count] : folders) {
+    for (int k = 0; k < count; ++k) paths.Add(folder, std::to_string(number++));
+  }
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "whole folders" : "slices");
+    RunRecordingSource source(whole);
+    const std::vector<FileFacts> facts = ReadAllFacts(paths, source, 4);
+    ASSERT_EQ(facts.size(), paths.size());
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+      ASSERT_EQ(facts[i].size, static_cast<std::int64_t>(i)) << i;
+    }
+    std::size_t next = 0;
+    for (const auto& [first, end] : source.runs) {
+      EXPECT_EQ(first, next) << "a file read twice or never";
+      next = end;
+      if (!whole) {
+        EXPECT_EQ(first / 256, (end - 1) / 256) << first << ".." << end;
+      }
+    }
+    EXPECT_EQ(next, paths.size());
+    if (whole) {
+      EXPECT_EQ(source.runs, (std::set<std::pair<std::size_t, std::size_t>>{
+                                 {0, 5000}, {5000, 5003}, {5003, 5603}}));
+    }
+  }
 }
 
 // A proportional width: a blank 3, digits 6, other ASCII 7, any other byte 9.

@@ -131,6 +131,47 @@ TEST(ParallelWalkTest, GivesTheOneThreadWalksOutputOnRandomTrees) {
   EXPECT_GE(listers, 3u) << "the workers did not share the walk";
 }
 
+TEST(ParallelWalkTest, FactsThatTheListingCarriesCostNoLookUpAFile) {
+  // 61 folders (the base, 10 below it, 5 below each of those), 20 files in each.
+  std::vector<Folder> tree(1);
+  const auto addFolder = [&](int parent) {
+    const int index = static_cast<int>(tree.size());
+    tree.emplace_back();
+    tree[parent].entries.push_back({"d" + std::to_string(index), EntryKind::kFolder, index});
+    return index;
+  };
+  for (int middle = 0; middle < 10; ++middle) {
+    const int folder = addFolder(0);
+    for (int below = 0; below < 5; ++below) addFolder(folder);
+  }
+  for (Folder& folder : tree) {
+    for (int k = 0; k < 20; ++k) folder.entries.push_back({"f" + std::to_string(k)});
+  }
+  const int folders = static_cast<int>(tree.size());
+  const int files = folders * 20;
+  ASSERT_EQ(folders, 61);
+  const MaskList all;
+  // A listing without facts: one look-up a file.
+  TreeSource lookUps(tree, 256);
+  const Events expected = Walk(lookUps, all, 1, true);
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(files));
+  EXPECT_EQ(lookUps.Listings(), folders);
+  EXPECT_EQ(lookUps.FactsAtCalls(), files);
+  // Every worker count; in a walk that may grow each listing waits a millisecond and the
+  // workers use no CPU, so it grows.
+  for (const Workers& workers : WorkerCounts()) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    TreeSource source(tree, 256, std::chrono::milliseconds(workers.most > 0 ? 1 : 0));
+    source.factsInListing = true;
+    EXPECT_EQ(Walk(source, all, workers, true), expected);
+    EXPECT_EQ(source.Listings(), folders);
+    EXPECT_EQ(source.FactsAtCalls(), 0);
+    if (workers.start == 2 && workers.most > 2) {
+      EXPECT_GT(source.ListerCount(), 2u) << "the walk did not grow";
+    }
+  }
+}
+
 TEST(ParallelWalkTest, AMissingBaseIsReportedOnce) {
   const std::vector<Folder> tree = RandomTree(1, 10, false);
   for (int workers : {1, 2}) {
@@ -319,52 +360,6 @@ TEST(ParallelWalkTest, WorkersThatWaitOnTheListingGrowAndTheOutputStaysTheSame) 
   TreeSource working(tree, 4096, std::chrono::microseconds(200));
   EXPECT_EQ(Walk(working, MaskList{}, {2, 16}, true, {}, {}, {}, busy), expected);
   EXPECT_LE(working.ListerCount(), 2u + 1);
-}
-
-// A listing that carries each file's facts in its entries (as Windows' does), counting its
-// listings and the look-ups asked of it all the same.
-class FactsInListing : public TreeSource {
- public:
-  using TreeSource::TreeSource;
-  FolderError List(FolderHandle handle,
-                   const std::function<void(const FolderEntry&)>& visit) override {
-    listed.fetch_add(1);
-    return TreeSource::List(handle, [&](const FolderEntry& entry) {
-      FolderEntry withFacts = entry;
-      FileFacts facts;
-      if (entry.kind == EntryKind::kFile) {
-        facts = TreeSource::FactsAt(handle, entry.name);
-        withFacts.facts = &facts;
-      }
-      visit(withFacts);
-    });
-  }
-  FileFacts FactsAt(FolderHandle handle, std::string_view name) override {
-    lookedUp.fetch_add(1);
-    return TreeSource::FactsAt(handle, name);
-  }
-  std::atomic<int> listed{0};
-  std::atomic<int> lookedUp{0};
-};
-
-TEST(ParallelWalkTest, FactsThatTheListingCarriesCostNoLookUpAFile) {
-  // Without links or unreadable folders, each folder is listed once: F listings, no look-up.
-  std::vector<Folder> tree(1);
-  for (int k = 0; k < 120; ++k) {
-    const int folder = static_cast<int>(tree.size());
-    tree.emplace_back();
-    tree[folder / 4].entries.push_back({"s" + std::to_string(k), EntryKind::kFolder, folder});
-    for (int f = 0; f < k % 7; ++f) tree[folder].entries.push_back({"f" + std::to_string(f)});
-  }
-  TreeSource referenceSource(tree, 256);
-  const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
-  for (const Workers& workers : WorkerCounts()) {
-    SCOPED_TRACE(testing::Message() << workers << " workers");
-    FactsInListing source(tree, 256);
-    EXPECT_EQ(Walk(source, MaskList{}, workers, true), expected);
-    EXPECT_EQ(source.listed.load(), static_cast<int>(tree.size()));
-    EXPECT_EQ(source.lookedUp.load(), 0);
-  }
 }
 
 TEST(ParallelWalkTest, GoesOnWithTheThreadsThatCouldBeMade) {

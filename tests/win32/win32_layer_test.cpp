@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/collect_matching_files.h"
+#include "results/result_rows.h"
 #include "results/row_texts.h"
 #include "search/walk.h"
 #include "shell/folder_error_text.h"
@@ -227,38 +228,77 @@ TEST(Win32FileFactsTest, AttributesSizeAndTime) {
   const FileFacts dated = facts->Read(temp / "plain.txt");
   EXPECT_EQ(FormatFileTime(dated.modified, ":"), "2013.05.07 09:03:07");
   EXPECT_FALSE(facts->Read(temp / "missing.txt").found);
+}
 
-  // A folder's found files read from one listing of it, as each reads by its path; a file gone
-  // since is not found. The walk takes the same facts from its own listing.
-  PathList run;
-  for (const char* name : {"plain.txt", "system.sys", "missing.txt", "locked.txt", "secret.txt"}) {
-    run.Add(temp / "", name);
-  }
-  std::vector<FileFacts> listed(run.size());
-  facts->ReadFolderRun(run, 0, run.size(), listed.data());
-  Win32FolderSource source;
-  const FolderHandle folder = source.OpenBase(temp.Path());
-  ASSERT_GE(folder, 0);
-  std::map<std::string, FileFacts> walked;
-  source.List(folder, [&](const FolderEntry& entry) {
-    if (entry.facts) walked[std::string(entry.name)] = *entry.facts;
+// What a result row shows of a file's facts, after its path.
+std::string Described(const std::string& path, const FileFacts& facts) {
+  if (!facts.found) return path + ": not found";
+  const RowFacts row = MakeRowFacts(path, facts, Separators{});
+  return path + ": " + std::to_string(facts.size) + " " + row.timeText + " '" + row.attributeText +
+         "'";
+}
+
+// True when one of `lines` begins with `start` and ends with `end`.
+bool Holds(const Paths& lines, const std::string& start, const std::string& end) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.starts_with(start) && line.ends_with(end);
   });
-  source.Close(folder);
-  for (std::size_t i = 0; i < run.size(); ++i) {
-    const std::string name(run.Name(i));
-    SCOPED_TRACE(name);
-    const FileFacts byPath = facts->Read(run.Path(i));
-    EXPECT_EQ(listed[i].found, byPath.found);
-    EXPECT_EQ(listed[i].size, byPath.size);
-    EXPECT_EQ(FormatFileTime(listed[i].modified, ":"), FormatFileTime(byPath.modified, ":"));
-    EXPECT_EQ(MakeRowFacts(name, listed[i], Separators{}).attributeText,
-              MakeRowFacts(name, byPath, Separators{}).attributeText);
-    EXPECT_EQ(walked.count(name), byPath.found ? 1u : 0u);
-    if (byPath.found) {
-      EXPECT_EQ(walked[name].size, byPath.size);
-      EXPECT_EQ(FormatFileTime(walked[name].modified, ":"), FormatFileTime(byPath.modified, ":"));
+}
+
+// The walk takes each file's facts from its folder's listing, and "Filter" and "Show all" read a
+// folder's files from one listing of it: both give what a look-up by path gives, and a file gone
+// since reads as one that can't be read.
+TEST(Win32FileFactsTest, TheListingGivesWhatALookUpByPathGives) {
+  TempFolder temp;
+  temp.File("plain.txt", "123");
+  temp.File("locked.txt", "1234");
+  temp.SetAttributes("locked.txt", FILE_ATTRIBUTE_READONLY);
+  temp.File("secret.txt");
+  temp.SetAttributes("secret.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  temp.File("caf\xC3\xA9.doc", "12345");
+  temp.File("Case.txt", "12");
+  temp.File("gone.txt", "1");
+  temp.Folder("sub");
+  temp.File("sub\\deep.txt", "123456");
+  temp.Folder("lost");
+  temp.File("lost\\a.txt");
+  const std::unique_ptr<FileFactsSource> byPath = MakeFileFactsSource();
+  const auto lookedUp = [&](const PathList& paths) {
+    Paths described;
+    for (const std::string& path : paths.Paths()) {
+      described.push_back(Described(path, byPath->Read(path)));
     }
+    return described;
+  };
+  // One walker: the parallel walk's listing is the same code, and its threads have their own
+  // tests.
+  auto source = MakeFolderSource();
+  PathList found;
+  Paths listed;
+  SearchFolder(*source, {.baseFolder = temp.Path(), .masks = MaskList{}, .readFacts = true},
+               [&](const FoundFile& file, const FileFacts& facts) {
+                 found.Add(file.path);
+                 listed.push_back(Described(std::string(file.path), facts));
+               });
+  ASSERT_EQ(found.size(), 8u);
+  EXPECT_EQ(listed, lookedUp(found));
+  EXPECT_TRUE(Holds(listed, temp / "secret.txt: 0 ", " 'Hidden SysFile '"));
+  EXPECT_TRUE(Holds(listed, temp / "locked.txt: 4 ", " 'ReadOnly '"));
+  // "Show all" after changes: a file deleted, one renamed in case only (its old name still
+  // reaches it), a folder removed with its files.
+  ASSERT_TRUE(DeleteFileW(SystemPath(temp / "gone.txt").c_str()));
+  ASSERT_TRUE(
+      MoveFileW(SystemPath(temp / "Case.txt").c_str(), SystemPath(temp / "CASE.txt").c_str()));
+  ASSERT_TRUE(DeleteFileW(SystemPath(temp / "lost\\a.txt").c_str()));
+  ASSERT_TRUE(RemoveDirectoryW(SystemPath(temp / "lost").c_str()));
+  Paths shown;
+  for (std::size_t i = 0; const FileFacts& facts : ReadAllFacts(found, *byPath, 2)) {
+    shown.push_back(Described(found.Path(i++), facts));
   }
+  EXPECT_EQ(shown, lookedUp(found));
+  EXPECT_TRUE(Holds(shown, temp / "gone.txt: not found", ""));
+  EXPECT_TRUE(Holds(shown, temp / "lost\\a.txt: not found", ""));
+  EXPECT_TRUE(Holds(shown, temp / "Case.txt: 2 ", " ''"));
 }
 
 TEST(Win32FolderSourceTest, MissingOrVanishedFoldersAreSkipped) {
