@@ -15,7 +15,7 @@
 #include <string>
 
 #include "results/row_texts.h"
-#include "shell/posix_file_facts.h"
+#include "shell/linux_file_facts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The Linux folder listing and file facts behind the platform-neutral factories.
-#include "shell/posix_file_facts.h"
-#include "shell/posix_folder_source.h"
+#include "shell/linux_file_facts.h"
+#include "shell/linux_folder_source.h"
 #include "shell/sources.h"
 
 namespace quarn {

@@ -18,7 +18,7 @@
 #include "common/child_process.h"
 #include "common/temp_folder.h"
 #include "search/walk.h"
-#include "shell/posix_folder_source.h"
+#include "shell/linux_folder_source.h"
 
 namespace quarn {
 namespace {

@@ -14,7 +14,7 @@
 #include "common/collect_matching_files.h"
 #include "common/temp_folder.h"
 #include "search/walk.h"
-#include "shell/posix_folder_source.h"
+#include "shell/linux_folder_source.h"
 
 namespace quarn {
 namespace {

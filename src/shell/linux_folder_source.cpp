@@ -1,4 +1,4 @@
-#include "shell/posix_folder_source.h"
+#include "shell/linux_folder_source.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,8 +16,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "shell/linux_file_facts.h"
 #include "shell/mount_table.h"
-#include "shell/posix_file_facts.h"
 
 namespace quarn {
 

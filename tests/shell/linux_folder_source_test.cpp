@@ -1,5 +1,5 @@
 // The real folder listing under the file walk, on trees made by the tests.
-#include "shell/posix_folder_source.h"
+#include "shell/linux_folder_source.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,8 +22,8 @@
 #include "common/temp_folder.h"
 #include "common/test_trees.h"
 #include "search/walk.h"
+#include "shell/linux_file_facts.h"
 #include "shell/mount_table.h"
-#include "shell/posix_file_facts.h"
 
 namespace quarn {
 namespace {

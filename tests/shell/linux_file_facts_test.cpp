@@ -1,4 +1,4 @@
-#include "shell/posix_file_facts.h"
+#include "shell/linux_file_facts.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,7 +11,7 @@
 
 #include "common/temp_folder.h"
 #include "results/result_rows.h"
-#include "shell/posix_folder_source.h"
+#include "shell/linux_folder_source.h"
 
 namespace quarn {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/posix_file_facts.h"
+#include "shell/linux_file_facts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
