@@ -23,10 +23,6 @@
 namespace quarn {
 namespace {
 
-// A worker looks for a subfolder to split off every this many subfolders while another
-// worker is idle (the look may find none).
-constexpr unsigned kSplitTryEvery = 1;
-
 // Thrown by the visitor to end a listing once the walk is stopped: each further entry of a long
 // listing may cost the source a round trip (the look-up of a link, the next batch of names).
 struct ListingStopped {};
@@ -126,7 +122,8 @@ void Walker::Loop(std::size_t keep) {
       Leave();
       continue;
     }
-    if (output_.Hungry() && ++splitTries_ % kSplitTryEvery == 0) SplitOne();
+    // While another worker is idle, one subfolder a step is split off (a look may find none).
+    if (output_.Hungry()) SplitOne();
     const Subfolder subfolder = subfolders_[levels_.back().nextSubfolder++];
     if (subfolder.task) {
       output_.SplitReached(subfolder.task);

@@ -177,9 +177,8 @@ class Walker {
   const std::stop_token stop_;
   const int budget_;
   SpareHandleRoom* spareRoom_;
-  int held_ = 0;   // open handles, the root's included
-  int extra_ = 0;  // of them, taken from spareRoom_
-  unsigned splitTries_ = 0;
+  int held_ = 0;          // open handles, the root's included
+  int extra_ = 0;         // of them, taken from spareRoom_
   bool ownsRoot_ = true;  // levels_[0]'s folder is closed when it is left
   const std::vector<FolderId>* ancestors_ = nullptr;  // of levels_[0], from the base down
   std::function<void(const FolderEntry&)> visit_;
