@@ -44,12 +44,17 @@ int StringGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const std::string_view text = grid_.Cell(index.column(), index.row() + grid_.FixedRows());
+  const int col = index.column();
+  const int row = index.row() + grid_.FixedRows();
+  std::string scratch;  // a folder cell's text, made here
   switch (role) {
     case Qt::DisplayRole:
-      return WithVisibleMarks(PaintedText(text));
+      // One byte past the painted part tells PaintedText that the text goes on.
+      return WithVisibleMarks(
+          PaintedText(grid_.CellText(col, row, scratch, kPaintedCellBytes + 1)));
     case Qt::ToolTipRole:
-      return WithVisibleMarks(Text(text));  // asked only for a cut cell's tooltip: the whole text
+      // Asked only for a cut cell's tooltip: the whole text.
+      return WithVisibleMarks(Text(grid_.CellText(col, row, scratch)));
     default:
       return {};
   }
@@ -104,8 +109,7 @@ std::string StringGridModel::FullPath(int row) const {
 }
 
 std::string StringGridModel::FullPath(int row, std::string_view workingFolder) const {
-  const std::string path =
-      std::string(grid_.Cell(kColFolder, row)) + std::string(grid_.Cell(kColFile, row));
+  const std::string path = grid_.CellText(kColFolder, row) + grid_.CellText(kColFile, row);
   return AbsoluteLaunchPath(path, workingFolder);
 }
 

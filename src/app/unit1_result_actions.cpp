@@ -70,7 +70,7 @@ void AddSeparator(QWidget& menu) {
 // painted part (kPaintedCellBytes), or one wider than the room its cell gives it, the cell
 // less the text margin on either side that the style draws item texts with.
 bool IsCellTextCut(const QTableView& view, const StringGrid& grid, const QModelIndex& cell) {
-  if (grid.Cell(cell.column(), cell.row() + grid.FixedRows()).size() > kPaintedCellBytes) {
+  if (grid.CellLength(cell.column(), cell.row() + grid.FixedRows()) > kPaintedCellBytes) {
     return true;
   }
   const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;

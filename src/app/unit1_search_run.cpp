@@ -127,13 +127,18 @@ struct SearchJob {
                                     std::lock_guard lock(foundMutex);
                                     outcome.AddSkippedRoute();
                                   }};
+    // The folders the batches carried so far: each batch carries the folders added since.
+    std::size_t foldersCarried = 0;
     SearchFolder(*folders, request, [&](const FoundFile& file, const FileFacts& facts) {
       const std::string_view folder = FolderOf(file);
-      const auto cells = MakeRowCells(++rowNumber, folder, file.name,
-                                      MakeRowFacts(file.name, facts, texts), texts);
+      // The folder's text stays out of the cells: the rows refer to the found files' folders.
+      const auto cells =
+          MakeRowCells(++rowNumber, {}, file.name, MakeRowFacts(file.name, facts, texts), texts);
       std::lock_guard lock(foundMutex);
       paths.Add(folder, file.name);
-      pending.Add(cells, rowNumber, widest, width);
+      pending.AddFolders(paths.Folders(), foldersCarried);
+      foldersCarried = paths.Folders().size();
+      pending.Add(cells, paths.FolderIndex(paths.size() - 1), folder, rowNumber, widest, width);
       found.store(static_cast<std::size_t>(rowNumber), std::memory_order_relaxed);
     });
     std::lock_guard lock(foundMutex);
@@ -146,8 +151,9 @@ struct SearchJob {
         ReadAllFacts(*refilled, *factsSource, workers, stop.get_token());
     refillStopped = facts.size() < refilled->size();
     rows->Reserve(facts.size());
+    rows->ShareFolders(refilled->SharedFolders());
     for (std::size_t i = 0; i < facts.size(); ++i) {
-      rows->Add(refilled->Folder(i), refilled->Name(i), facts[i]);
+      rows->Add(refilled->FolderIndex(i), refilled->Name(i), facts[i]);
     }
     if (filter) rows->ShrinkToFit();
   }
@@ -440,6 +446,8 @@ void TForm1::EndSearch(bool walkEnded) {
     return;
   }
   run->TakeResult();
+  // The table's folders are a copy of the found files', made batch by batch: one is enough.
+  ResultGrid.ShareFolders(FoundFiles.SharedFolders());
   if (!walkEnded) FoundFilesOutcome.SetStopped();
   ShowSearchRows(run->widest);
   // The previous result's blocks and the walk threads' arenas are free now: without this the

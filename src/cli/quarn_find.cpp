@@ -161,14 +161,15 @@ void PrintSorted(ListingAndErrors& source, const Request& request, const MaskLis
   rows.MoveFittedRowsInto(grid, CharacterCount);
   SortGridByColumn(grid, request.sortColumn, request.descending ? -1 : 1);
 
+  std::string scratch;  // a folder cell's text
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     if (request.rows) {
       PrintRow(out, request.terminator,
-               [&](int column) { return ExportedCellText(grid, column, row); });
+               [&](int column) { return ExportedCellText(grid, column, row, scratch); });
     } else {
       const auto writing = out.Writing();
-      out.Append(grid.Cell(kColFolder, row));
-      out.Append(grid.Cell(kColFile, row));
+      out.Append(grid.CellText(kColFolder, row, scratch));
+      out.Append(grid.CellText(kColFile, row, scratch));
       out.EndRecord(request.terminator);
     }
   }

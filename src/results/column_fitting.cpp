@@ -47,8 +47,26 @@ void ColumnWidest::MeasureRow(const StringGrid& grid, int row, const PartialText
   for (int col = 0; col < columns; ++col) {
     // A text shared with the row above was measured already.
     if (row > grid.FixedRows() && grid.SharesText(col, row, row - 1)) continue;
-    MeasureText(col, row, grid.Cell(col, row), width);
+    const std::uint32_t folder =
+        grid.MayHoldFolderCells(col) ? grid.FolderOfCell(col, row) : FolderTable::kNoFolder;
+    if (folder == FolderTable::kNoFolder) {
+      MeasureText(col, row, grid.Cell(col, row), width);
+    } else if (FirstSight(folder)) {
+      MeasureText(col, row, grid.CellText(col, row, scratch_), width);
+    }
   }
+}
+
+bool ColumnWidest::FirstSight(std::uint32_t folder) {
+  if (folder >= measuredFolders_.size()) measuredFolders_.resize(folder + std::size_t{1});
+  if (measuredFolders_[folder]) return false;
+  measuredFolders_[folder] = true;
+  return true;
+}
+
+void ColumnWidest::MeasureFolder(int col, int row, std::uint32_t folder, std::string_view text,
+                                 const PartialTextWidth& width) {
+  if (FirstSight(folder)) MeasureText(col, row, text, width);
 }
 
 void ColumnWidest::MeasureText(int col, int row, std::string_view text,
@@ -69,9 +87,10 @@ int ColumnWidest::WidthSoFar(int col) const {
 void ColumnWidest::Fit(StringGrid& grid, const TextWidth& width) const {
   std::vector<int> widest = widest_;
   widest.resize(static_cast<std::size_t>(grid.ColCount()), kLeastTextWidth);
+  std::string scratch;
   for (const auto& [col, row] : declined_) {
     widest[static_cast<std::size_t>(col)] =
-        std::max(widest[static_cast<std::size_t>(col)], width(grid.Cell(col, row)));
+        std::max(widest[static_cast<std::size_t>(col)], width(grid.CellText(col, row, scratch)));
   }
   for (int col = 0; col < grid.ColCount(); ++col) {
     const int title = width(grid.Cell(col, 0));

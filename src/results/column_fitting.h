@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,7 +24,8 @@ using TextWidth = std::function<int(std::string_view text)>;
 using PartialTextWidth = std::function<std::optional<int>(std::string_view text)>;
 
 // The widest text of each column, measured row by row as the rows are made (a text shared with
-// the row above is not measured again), so that fitting the widths later costs nothing more.
+// the row above is not measured again, nor a folder measured before), so that fitting the
+// widths later costs nothing more.
 class ColumnWidest {
  public:
   // Nothing measured yet, for a grid of `columnCount` columns.
@@ -32,6 +35,10 @@ class ColumnWidest {
   // Measures `text`, the cell of column `col` in grid row `row`; kept for Fit when `width`
   // declines it.
   void MeasureText(int col, int row, std::string_view text, const PartialTextWidth& width);
+  // Measures `text`, the text of folder `folder` (of the grid's folder table) in column `col`
+  // of grid row `row`, unless that folder was measured before.
+  void MeasureFolder(int col, int row, std::uint32_t folder, std::string_view text,
+                     const PartialTextWidth& width);
   // Sets every column's width to max(10, its widest text, title included) + 10; `width`
   // measures the titles and the texts declined before.
   void Fit(StringGrid& grid, const TextWidth& width) const;
@@ -40,8 +47,13 @@ class ColumnWidest {
   int WidthSoFar(int col) const;
 
  private:
+  // True the first time `folder` is seen, which marks it seen.
+  bool FirstSight(std::uint32_t folder);
+
   std::vector<int> widest_;
   std::vector<std::pair<int, int>> declined_;  // (column, row)
+  std::vector<bool> measuredFolders_;          // by folder index
+  std::string scratch_;                        // a folder's text, made to be measured
 };
 
 // Padding modes of PadColumnCells.

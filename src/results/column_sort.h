@@ -42,6 +42,11 @@ int CompareRowsAscending(const TMyData& a, const TMyData& b);
 // CompareCellTexts with the operands exchanged.
 int CompareRowsDescending(const TMyData& a, const TMyData& b);
 
+// Each folder's place in the order CompareCellTexts gives the folders' whole texts, by folder
+// index: folders whose texts compare equal share a place, so comparing two folders' places
+// gives the sign comparing their texts gives. Made from the pieces alone, without the texts.
+std::vector<std::uint32_t> FolderRanks(const FolderTable& folders);
+
 // The direction of a click on `column`'s title: -1 for a column other than the last sorted,
 // else the opposite of the last direction. Stores the new state (its arrow the same).
 int NextSortDirection(SortState& state, int column);
@@ -63,7 +68,8 @@ void SortRecords(std::vector<TMyData>& records, const RecordCompare& compare,
 // Reorders the data rows by the text of `column`: direction 1 ascending, 0 nothing, any other
 // descending; equal texts come out in the order the quicksort leaves them (in a part left
 // unsorted when QuickSortComparisonBudget ran out, in the order the partitions left them).
-// Renumbers column 0.
+// A column of folder cells compares its folders' places (FolderRanks), which gives the same
+// order without making the texts. Renumbers column 0.
 void SortGridByColumn(StringGrid& grid, int column, int direction);
 
 // Writes the titles of columns 1 to 7 without any mark.

@@ -40,8 +40,8 @@ std::string CsvField(std::string_view text, char fieldSeparator) {
   return field;
 }
 
-std::string_view ExportedCellText(const StringGrid& grid, int col, int row) {
-  std::string_view text = grid.Cell(col, row);
+std::string_view ExportedCellText(const StringGrid& grid, int col, int row, std::string& scratch) {
+  std::string_view text = grid.CellText(col, row, scratch);
   if (row >= grid.FixedRows() && IsAlignedColumn(col)) {
     const std::size_t first = text.find_first_not_of(' ');
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
@@ -54,7 +54,8 @@ std::string CsvCellText(const StringGrid& grid, int col, int row, const Separato
   if (row < grid.FixedRows()) {
     return std::string(known ? kResultColumns[col].title : grid.Cell(col, row));
   }
-  const std::string_view text = ExportedCellText(grid, col, row);
+  std::string scratch;
+  const std::string_view text = ExportedCellText(grid, col, row, scratch);
   switch (known ? kResultColumns[col].csv : CsvCell::kAsShown) {
     case CsvCell::kAsShown:
       return std::string(text);

@@ -28,8 +28,9 @@ struct CsvForm {
 std::string CsvField(std::string_view text, char fieldSeparator = ',');
 
 // The text of cell (`col`, `row`) as exported: the data cells of the aligned columns without the
-// leading blanks that right-align them in the table; other cells unchanged.
-std::string_view ExportedCellText(const StringGrid& grid, int col, int row);
+// leading blanks that right-align them in the table; other cells unchanged. A folder cell's
+// text is made in `scratch`: valid until the next change or the next use of `scratch`.
+std::string_view ExportedCellText(const StringGrid& grid, int col, int row, std::string& scratch);
 
 // The text of result table cell (`col`, `row`) as the CSV holds it, data rather than the
 // screen, by its column's `csv` in kResultColumns: the titles without the sort arrows; the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -27,15 +28,33 @@ void ResultRowsBuilder::Reserve(std::size_t rows) {
   rows_.ReserveRows(static_cast<int>(std::min<std::size_t>(rows + 1, INT_MAX)));
 }
 
-bool ResultRowsBuilder::Add(std::string_view folder, std::string_view name,
-                            const FileFacts& facts) {
+void ResultRowsBuilder::ShareFolders(std::shared_ptr<FolderTable> folders) {
+  rows_.ShareFolders(std::move(folders));
+}
+
+template <typename SetFolder>
+bool ResultRowsBuilder::AddRow(std::string_view name, const FileFacts& facts,
+                               const SetFolder& setFolder) {
   return WithAcceptedRowFacts(name, facts, separators_, filter_, [&](const RowFacts& rowFacts) {
     const int row = rows_.RowCount();
     rows_.AddRow();
-    const auto cells = MakeRowCells(row, folder, name, rowFacts, separators_);
-    for (int col = 0; col < kResultColumnCount; ++col) rows_.SetCell(col, row, cells[col]);
+    // The folder is a cell of its own kind, written apart.
+    const auto cells = MakeRowCells(row, {}, name, rowFacts, separators_);
+    for (int col = 0; col < kResultColumnCount; ++col) {
+      if (col != kColFolder) rows_.SetCell(col, row, cells[col]);
+    }
+    setFolder(row);
     if (width_) widest_.MeasureRow(rows_, row, width_);
   });
+}
+
+bool ResultRowsBuilder::Add(std::string_view folder, std::string_view name,
+                            const FileFacts& facts) {
+  return AddRow(name, facts, [&](int row) { rows_.SetFolderCell(kColFolder, row, folder); });
+}
+
+bool ResultRowsBuilder::Add(std::uint32_t folder, std::string_view name, const FileFacts& facts) {
+  return AddRow(name, facts, [&](int row) { rows_.SetFolderCell(kColFolder, row, folder); });
 }
 
 void ResultRowsBuilder::MoveRowsInto(StringGrid& grid) {
@@ -48,12 +67,28 @@ void ResultRowsBuilder::MoveFittedRowsInto(StringGrid& grid, const TextWidth& wi
   widest_ = ColumnWidest(kResultColumnCount);
 }
 
-void RowBatch::Add(const std::array<std::string, kResultColumnCount>& cells, int row,
-                   ColumnWidest& widest, const PartialTextWidth& width) {
+void RowBatch::AddFolders(const FolderTable& folders, std::size_t first) {
+  for (std::size_t k = first; k < folders.size(); ++k) {
+    const auto index = static_cast<std::uint32_t>(k);
+    const std::string_view piece = folders.Piece(index);
+    folders_.push_back({index, folders.Parent(index), texts_.size(), texts_.size() + piece.size()});
+    texts_ += piece;
+  }
+}
+
+void RowBatch::Add(const std::array<std::string, kResultColumnCount>& cells, std::uint32_t folder,
+                   std::string_view folderText, int row, ColumnWidest& widest,
+                   const PartialTextWidth& width) {
   constexpr std::size_t kColumns = kResultColumnCount;
   const bool first = cells_.empty();
   const std::size_t above = first ? 0 : cells_.size() - kColumns;
+  folderOf_.push_back(folder);
+  if (width) widest.MeasureFolder(kColFolder, row, folder, folderText, width);
   for (std::size_t col = 0; col < kColumns; ++col) {
+    if (col == kColFolder) {
+      cells_.emplace_back(0, 0);
+      continue;
+    }
     const auto [start, end] = first ? std::pair<std::size_t, std::size_t>() : cells_[above + col];
     if (!first && std::string_view(texts_).substr(start, end - start) == cells[col]) {
       cells_.emplace_back(start, end);
@@ -68,13 +103,25 @@ void RowBatch::Add(const std::array<std::string, kResultColumnCount>& cells, int
 void RowBatch::clear() {
   texts_.clear();
   cells_.clear();
+  folderOf_.clear();
+  folders_.clear();
 }
 
 void AppendRows(StringGrid& grid, const RowBatch& batch) {
+  for (const RowBatch::NewFolder& folder : batch.folders_) {
+    const std::string_view piece =
+        std::string_view(batch.texts_).substr(folder.start, folder.end - folder.start);
+    if (grid.AddFolder(folder.parent, piece) != folder.index) {
+      throw std::logic_error("AppendRows: a batch's folders out of order");
+    }
+  }
   for (std::size_t k = 0; k < batch.RowCount(); ++k) {
     const int row = grid.RowCount();
     grid.AddRow();
-    for (int col = 0; col < kResultColumnCount; ++col) grid.SetCell(col, row, batch.Cell(k, col));
+    for (int col = 0; col < kResultColumnCount; ++col) {
+      if (col != kColFolder) grid.SetCell(col, row, batch.Cell(k, col));
+    }
+    grid.SetFolderCell(kColFolder, row, batch.FolderOfRow(k));
   }
 }
 
@@ -85,8 +132,9 @@ int FillRows(StringGrid& grid, const PathList& foundFiles, const FactsOf& factsO
   grid.SetRowCount(grid.FixedRows());
   ResultRowsBuilder rows(separators, filter);
   rows.Reserve(foundFiles.size());
+  rows.ShareFolders(foundFiles.SharedFolders());
   for (std::size_t i = 0; i < foundFiles.size(); ++i) {
-    rows.Add(foundFiles.Folder(i), foundFiles.Name(i), factsOf(i));
+    rows.Add(foundFiles.FolderIndex(i), foundFiles.Name(i), factsOf(i));
   }
   if (filter) rows.ShrinkToFit();
   rows.MoveRowsInto(grid);

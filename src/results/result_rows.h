@@ -55,9 +55,14 @@ class ResultRowsBuilder {
 
   // Makes room for `rows` data rows.
   void Reserve(std::size_t rows);
+  // Makes the rows refer to the folders of `folders` (of the found files), shared, so that
+  // Add can name a folder by its index. Before the first row.
+  void ShareFolders(std::shared_ptr<FolderTable> folders);
   // Adds the next row, for the file `name` in `folder` (with its separator), unless the filter
   // declines it; true when the row was added.
   bool Add(std::string_view folder, std::string_view name, const FileFacts& facts);
+  // Add for the file `name` in folder `folder` of the shared folders (ShareFolders).
+  bool Add(std::uint32_t folder, std::string_view name, const FileFacts& facts);
   // Number of rows added.
   int RowCount() const { return rows_.RowCount() - rows_.FixedRows(); }
   // Gives back the room kept for rows not made (e.g. after a stop or a filter).
@@ -72,6 +77,11 @@ class ResultRowsBuilder {
   void MoveFittedRowsInto(StringGrid& grid, const TextWidth& width);
 
  private:
+  // Adds the row of `name` with `facts` unless the filter declines it; `setFolder` writes its
+  // folder cell.
+  template <typename SetFolder>
+  bool AddRow(std::string_view name, const FileFacts& facts, const SetFolder& setFolder);
+
   Separators separators_;
   RowFilter filter_;
   PartialTextWidth width_;
@@ -79,32 +89,55 @@ class ResultRowsBuilder {
   ColumnWidest widest_;
 };
 
-// The cell texts of rows made on one thread for another to add to its grid, in order; a cell
-// equal to the one above it (the folder of every file of one folder) is kept once.
+// The rows made on one thread for another to add to its grid, in order: the cell texts (a
+// cell equal to the one above it kept once) and, for the Folder column, a folder index of the
+// making thread's folder table, whose new folders the batch carries (their pieces) for the
+// grid's table to copy in the same order.
 class RowBatch {
  public:
-  // Adds the next row's eight cells, to be grid row `row`, and measures into `widest` with
-  // `width` those that differ from the one above them (all of a batch's first row), as
-  // ResultRowsBuilder measures its rows.
-  void Add(const std::array<std::string, kResultColumnCount>& cells, int row, ColumnWidest& widest,
+  // Takes the folders of `folders` from index `first` on, those the batches before did not
+  // carry; call before adding the rows that refer to them.
+  void AddFolders(const FolderTable& folders, std::size_t first);
+  // Adds the next row's cells, to be grid row `row` (the Folder cell's text left out: the row
+  // is in folder `folder`, whose text is `folderText`), and measures into `widest` with
+  // `width` those that differ from the one above them (all of a batch's first row) and a
+  // folder not measured before, as ResultRowsBuilder measures its rows.
+  void Add(const std::array<std::string, kResultColumnCount>& cells, std::uint32_t folder,
+           std::string_view folderText, int row, ColumnWidest& widest,
            const PartialTextWidth& width);
   // Number of rows held.
-  std::size_t RowCount() const { return cells_.size() / std::size_t{kResultColumnCount}; }
-  // The text of cell `col` of row `row`.
+  std::size_t RowCount() const { return folderOf_.size(); }
+  // The text of cell `col` of row `row` (empty for the Folder column).
   std::string_view Cell(std::size_t row, int col) const {
     const auto [start, end] =
         cells_[row * std::size_t{kResultColumnCount} + static_cast<std::size_t>(col)];
     return std::string_view(texts_).substr(start, end - start);
   }
-  // Drops every row, keeping the room for the next ones.
+  // The folder of row `row`.
+  std::uint32_t FolderOfRow(std::size_t row) const { return folderOf_[row]; }
+  // Drops every row and folder, keeping the room for the next ones.
   void clear();
 
  private:
+  friend void AppendRows(StringGrid& grid, const RowBatch& batch);
+
+  // A folder carried: its index in the making thread's table, its parent and its piece.
+  struct NewFolder {
+    std::uint32_t index;
+    std::uint32_t parent;
+    std::size_t start;
+    std::size_t end;  // of the piece in texts_
+  };
+
   std::string texts_;
   std::vector<std::pair<std::size_t, std::size_t>> cells_;  // (start, end) in texts_
+  std::vector<std::uint32_t> folderOf_;
+  std::vector<NewFolder> folders_;
 };
 
-// Appends the rows of `batch` to `grid`.
+// Appends the rows of `batch` to `grid`, and its folders to the grid's folder table. The
+// batches of one walk, in order, to a grid that held no folder before the first; throws
+// std::logic_error when a folder would get another index than it has in the batch.
 void AppendRows(StringGrid& grid, const RowBatch& batch);
 
 // Rebuilds the grid's data rows from `foundFiles` (all of them, or those `filter` accepts when

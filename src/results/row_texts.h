@@ -64,7 +64,8 @@ std::string FormatIsoTime(const LocalDateTime& time);
 // Hidden) from what the file facts source read.
 RowFacts MakeRowFacts(std::string_view name, const FileFacts& facts, const Separators& separators);
 
-// The eight cell texts of row `rowNumber` for the file `name` in `folder` (with its "/").
+// The eight cell texts of row `rowNumber` for the file `name` in `folder` (with its "/"; a
+// maker that holds the folders apart passes none).
 std::array<std::string, kResultColumnCount> MakeRowCells(int rowNumber, std::string_view folder,
                                                          std::string_view name,
                                                          const RowFacts& facts,

@@ -2,6 +2,7 @@
 //
 // A cell is a 64-bit reference: 2 bits of kind, 38 bits of offset, 24 bits of length.
 // - pooled texts sit in 1 MiB blocks that never move;
+// - a folder cell's offset is its index in the folder table (its length is 0);
 // - long texts (over kMaxPooledLength) own a string each;
 // - small decimal numbers (row numbers, sizes below 1000) point into one shared string that
 //   holds "0", "1", "2", ... one after the other, so renumbering stores nothing new.
@@ -31,7 +32,7 @@ constexpr int kLengthBits = 24;
 constexpr int kOffsetBits = 38;
 constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
 constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
-enum Kind : std::uint64_t { kPooled = 0, kLong = 1, kNumber = 2 };
+enum Kind : std::uint64_t { kPooled = 0, kLong = 1, kNumber = 2, kFolder = 3 };
 
 constexpr int kBlockBits = 20;
 constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
@@ -87,9 +88,13 @@ struct StringGrid::TextStore {
   std::int64_t numbersUpTo = -1;
   std::vector<std::array<CellRef, kCacheSlots>> caches;  // one per column
   std::vector<CellRef> lastWritten;                      // one per column
+  std::shared_ptr<FolderTable> folders = std::make_shared<FolderTable>();
+  std::vector<bool> folderColumns;  // a cell of the column was made a folder cell
 
   explicit TextStore(int columns)
-      : caches(static_cast<std::size_t>(columns)), lastWritten(static_cast<std::size_t>(columns)) {
+      : caches(static_cast<std::size_t>(columns)),
+        lastWritten(static_cast<std::size_t>(columns)),
+        folderColumns(static_cast<std::size_t>(columns), false) {
     for (auto& cache : caches) cache.fill(0);
   }
 
@@ -149,6 +154,7 @@ struct StringGrid::TextStore {
     std::size_t bytes = blocks.size() * kBlockSize + numbers.capacity() +
                         caches.size() * sizeof(caches[0]) + lastWritten.capacity() * 8;
     for (const std::string& text : longTexts) bytes += sizeof text + text.capacity();
+    if (folders.use_count() == 1) bytes += folders->MemoryBytes();
     return bytes;
   }
 };
@@ -221,8 +227,8 @@ StringGrid::CellRef StringGrid::RefAt(int col, int row) const {
 
 void StringGrid::SetRowCount(int rowCount) {
   rowCount = std::max(rowCount, 0);
-  if (rowCount <= FixedRows() && rowCount_ > FixedRows()) {
-    // No data row is left: start the texts afresh, keeping the titles.
+  if (rowCount <= FixedRows() && (rowCount_ > FixedRows() || texts_->folders->size() > 0)) {
+    // No data row is left: start the texts and folders afresh, keeping the titles.
     std::vector<std::string> titles;
     for (int col = 0; col < colCount_; ++col) titles.emplace_back(Cell(col, 0));
     texts_ = std::make_unique<TextStore>(colCount_);
@@ -271,23 +277,84 @@ void StringGrid::TakeDataRows(StringGrid& from) {
   }
 }
 
+bool StringGrid::Inside(int col, int row) const {
+  return col >= 0 && col < colCount_ && row >= 0 && row < rowCount_;
+}
+
 std::string_view StringGrid::Cell(int col, int row) const {
-  if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return {};
+  if (!Inside(col, row)) return {};
   return texts_->View(RefAt(col, row));
 }
 
 void StringGrid::SetCell(int col, int row, std::string_view text) {
-  if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return;
+  if (!Inside(col, row)) return;
   CellRef& ref = RefAt(col, row);
-  if (texts_->View(ref) == text) return;  // rewriting a cell with its own text stores nothing
+  // Rewriting a text cell with its own text stores nothing.
+  if (KindOf(ref) != kFolder && texts_->View(ref) == text) return;
   ref = texts_->Intern(col, text, std::max<std::int64_t>(rowCount_, kSmallNumberLimit));
 }
 
+std::string_view StringGrid::CellText(int col, int row, std::string& scratch,
+                                      std::size_t limit) const {
+  const std::uint32_t folder = FolderOfCell(col, row);
+  if (folder == FolderTable::kNoFolder) return Cell(col, row).substr(0, limit);
+  scratch.clear();
+  texts_->folders->AppendText(folder, scratch, limit);
+  return scratch;
+}
+
+std::string StringGrid::CellText(int col, int row) const {
+  std::string scratch;
+  return std::string(CellText(col, row, scratch));
+}
+
+std::size_t StringGrid::CellLength(int col, int row) const {
+  const std::uint32_t folder = FolderOfCell(col, row);
+  if (folder == FolderTable::kNoFolder) return Cell(col, row).size();
+  return static_cast<std::size_t>(texts_->folders->Length(folder));
+}
+
+void StringGrid::SetFolderCell(int col, int row, std::uint32_t folder) {
+  if (!Inside(col, row)) return;
+  RefAt(col, row) = MakeRef(kFolder, folder, 0);
+  texts_->folderColumns[static_cast<std::size_t>(col)] = true;
+}
+
+bool StringGrid::MayHoldFolderCells(int col) const {
+  return col >= 0 && col < colCount_ && texts_->folderColumns[static_cast<std::size_t>(col)];
+}
+
+void StringGrid::SetFolderCell(int col, int row, std::string_view folder) {
+  if (Inside(col, row)) SetFolderCell(col, row, OwnFolders().Add(folder));
+}
+
+std::uint32_t StringGrid::FolderOfCell(int col, int row) const {
+  if (!Inside(col, row)) return FolderTable::kNoFolder;
+  const CellRef ref = RefAt(col, row);
+  return KindOf(ref) == kFolder ? static_cast<std::uint32_t>(OffsetOf(ref))
+                                : FolderTable::kNoFolder;
+}
+
+std::uint32_t StringGrid::AddFolder(std::uint32_t parent, std::string_view piece) {
+  return OwnFolders().AddChild(parent, piece);
+}
+
+const FolderTable& StringGrid::Folders() const {
+  return *texts_->folders;
+}
+
+FolderTable& StringGrid::OwnFolders() {
+  std::shared_ptr<FolderTable>& folders = texts_->folders;
+  if (folders.use_count() > 1) folders = std::make_shared<FolderTable>(*folders);
+  return *folders;
+}
+
+void StringGrid::ShareFolders(std::shared_ptr<FolderTable> folders) {
+  if (folders && folders->size() >= texts_->folders->size()) texts_->folders = std::move(folders);
+}
+
 bool StringGrid::SharesText(int col, int rowA, int rowB) const {
-  if (col < 0 || col >= colCount_ || rowA < 0 || rowA >= rowCount_ || rowB < 0 ||
-      rowB >= rowCount_) {
-    return false;
-  }
+  if (!Inside(col, rowA) || !Inside(col, rowB)) return false;
   return RefAt(col, rowA) == RefAt(col, rowB);
 }
 

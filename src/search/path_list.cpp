@@ -10,14 +10,10 @@ PathList::PathList(std::initializer_list<std::string_view> paths) {
 }
 
 void PathList::Add(std::string_view folder, std::string_view name) {
-  // The walk hands over the files of one folder one after the other: compare with the last.
-  if (folderEnds_.empty() || folder != FolderText(folderEnds_.size() - 1)) {
-    folders_.append(folder);
-    folderEnds_.push_back(folders_.size());
-  }
+  if (folders_.use_count() > 1) folders_ = std::make_shared<FolderTable>(*folders_);
+  folderOf_.push_back(folders_->Add(folder));
   names_.append(name);
   nameEnds_.push_back(names_.size());
-  folderOf_.push_back(static_cast<std::uint32_t>(folderEnds_.size() - 1));
 }
 
 void PathList::Add(std::string_view path) {
@@ -30,13 +26,8 @@ void PathList::clear() {
   *this = PathList();
 }
 
-std::string_view PathList::FolderText(std::size_t k) const {
-  const std::uint64_t start = k > 0 ? folderEnds_[k - 1] : 0;
-  return std::string_view(folders_).substr(start, folderEnds_[k] - start);
-}
-
-std::string_view PathList::Folder(std::size_t i) const {
-  return FolderText(folderOf_[i]);
+std::string PathList::Folder(std::size_t i) const {
+  return folders_->Text(folderOf_[i]);
 }
 
 std::string_view PathList::Name(std::size_t i) const {
@@ -45,7 +36,7 @@ std::string_view PathList::Name(std::size_t i) const {
 }
 
 std::string PathList::Path(std::size_t i) const {
-  std::string path(Folder(i));
+  std::string path = Folder(i);
   path.append(Name(i));
   return path;
 }
@@ -58,8 +49,8 @@ std::vector<std::string> PathList::Paths() const {
 }
 
 std::size_t PathList::MemoryBytes() const {
-  return folders_.capacity() + names_.capacity() +
-         8 * (folderEnds_.capacity() + nameEnds_.capacity()) + 4 * folderOf_.capacity();
+  return folders_->MemoryBytes() + names_.capacity() + 8 * nameEnds_.capacity() +
+         4 * folderOf_.capacity();
 }
 
 bool operator==(const PathList& list, const std::vector<std::string>& paths) {

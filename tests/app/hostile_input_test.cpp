@@ -69,7 +69,8 @@ class HostileInputTest : public MainWindowTest {
   int RowOfPath(const std::string& path) {
     const StringGrid& grid = form_->ResultGrid;
     for (int row = 1; row < grid.RowCount(); ++row) {
-      if (std::string(grid.Cell(kColFolder, row)) + std::string(grid.Cell(kColFile, row)) == path) {
+      if (std::string(grid.CellText(kColFolder, row)) + std::string(grid.CellText(kColFile, row)) ==
+          path) {
         return row;
       }
     }
@@ -84,7 +85,7 @@ class HostileInputTest : public MainWindowTest {
     for (int row = 1; row < grid.RowCount(); ++row) {
       std::string text;
       for (int col = 1; col < grid.ColCount(); ++col) {
-        text += grid.Cell(col, row);
+        text += grid.CellText(col, row);
         text.push_back('\0');
       }
       rows.push_back(std::move(text));
@@ -97,7 +98,7 @@ class HostileInputTest : public MainWindowTest {
   bool NumberedInOrder() {
     const StringGrid& grid = form_->ResultGrid;
     for (int row = 1; row < grid.RowCount(); ++row) {
-      if (grid.Cell(kColNumber, row) != std::to_string(row)) return false;
+      if (grid.CellText(kColNumber, row) != std::to_string(row)) return false;
     }
     return true;
   }
@@ -151,8 +152,8 @@ TEST_F(HostileInputTest, AwkwardNamesAreFoundShownSortedCopiedAndOpenedByteForBy
       for (const std::string& path : expected) {
         const int row = RowOfPath(path);
         ASSERT_GT(row, 0) << path;
-        EXPECT_EQ(std::string(form.ResultGrid.Cell(kColSizeBytes, row)).find_first_not_of(' '),
-                  std::string(form.ResultGrid.Cell(kColSizeBytes, row)).find(sizeOf[path]))
+        EXPECT_EQ(std::string(form.ResultGrid.CellText(kColSizeBytes, row)).find_first_not_of(' '),
+                  std::string(form.ResultGrid.CellText(kColSizeBytes, row)).find(sizeOf[path]))
             << path;
       }
     }
@@ -172,8 +173,8 @@ TEST_F(HostileInputTest, AwkwardNamesAreFoundShownSortedCopiedAndOpenedByteForBy
   }
   std::vector<std::string> inRowOrder;
   for (int row = 1; row < form.ResultGrid.RowCount(); ++row) {
-    inRowOrder.push_back(std::string(form.ResultGrid.Cell(kColFolder, row)) +
-                         std::string(form.ResultGrid.Cell(kColFile, row)));
+    inRowOrder.push_back(std::string(form.ResultGrid.CellText(kColFolder, row)) +
+                         std::string(form.ResultGrid.CellText(kColFile, row)));
   }
   EXPECT_EQ(copied, inRowOrder);
 
@@ -453,7 +454,7 @@ TEST_F(HostileInputTest, MegabyteCellTextsArePaintedCutAndKeptWhole) {
   for (int row = 1; row < grid.RowCount(); ++row) {
     const std::size_t kOrder[] = {1, 2, 0};
     const auto& [folder, name] = paths[kOrder[row - 1]];
-    EXPECT_EQ(grid.Cell(kColFolder, row), folder) << row;
+    EXPECT_EQ(grid.CellText(kColFolder, row), folder) << row;
     const QString shown = model->data(model->index(row - 1, kColFolder)).toString();
     if (folder.size() <= kPaintedCellBytes) {
       EXPECT_EQ(shown.toStdString(), folder);

@@ -95,7 +95,7 @@ class ResultActionsTest : public MainWindowTest {
   int RowOf(const std::string& name) {
     const StringGrid& grid = form_->ResultGrid;
     for (int row = 1; row < grid.RowCount(); ++row) {
-      if (std::string(grid.Cell(1, row)) == name) return row;
+      if (std::string(grid.CellText(1, row)) == name) return row;
     }
     return -1;
   }
@@ -364,8 +364,8 @@ TEST_F(ResultActionsTest, DraggedRowsCarryFileUrisAndPaths) {
                                  QItemSelectionModel::Select);
   std::unique_ptr<QMimeData> data(model->mimeData(grid->selectionModel()->selectedIndexes()));
   ASSERT_NE(data, nullptr);
-  const std::string pathFirst = folder_ + std::string(form.ResultGrid.Cell(1, first));
-  const std::string pathSecond = folder_ + std::string(form.ResultGrid.Cell(1, second));
+  const std::string pathFirst = folder_ + std::string(form.ResultGrid.CellText(1, first));
+  const std::string pathSecond = folder_ + std::string(form.ResultGrid.CellText(1, second));
   EXPECT_EQ(data->data("text/uri-list"),
             Bytes(FileUri(pathFirst) + "\r\n" + FileUri(pathSecond) + "\r\n"));
   EXPECT_EQ(data->text(), Utf8(pathFirst + "\n" + pathSecond));
@@ -430,7 +430,7 @@ TEST_F(ResultActionsTest, SavedCsvReadsBackAsDataThatSpreadsheetsTakeAsIs) {
   const std::vector<std::string> folder = rows[RowOf("folder now.txt")];
   EXPECT_EQ(folder[3], "0");
   EXPECT_EQ(folder[5], "");
-  const std::string time(grid.Cell(5, big));  // "yyyy.mm.dd hh.mm.ss" in the table
+  const std::string time(grid.CellText(5, big));  // "yyyy.mm.dd hh.mm.ss" in the table
   EXPECT_EQ(rows[big][5], time.substr(0, 4) + "-" + time.substr(5, 2) + "-" + time.substr(8, 2) +
                               " " + time.substr(11, 2) + ":" + time.substr(14, 2) + ":" +
                               time.substr(17, 2));

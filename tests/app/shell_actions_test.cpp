@@ -36,7 +36,7 @@ class ShellActionsTest : public MainWindowTest {
   int RowOf(const std::string& name) {
     const StringGrid& grid = form_->ResultGrid;
     for (int row = 1; row < grid.RowCount(); ++row) {
-      if (std::string(grid.Cell(1, row)) == name) return row;
+      if (std::string(grid.CellText(1, row)) == name) return row;
     }
     return -1;
   }
@@ -327,7 +327,7 @@ TEST_F(ShellActionsTest, RelativePathsReachTheLauncherAbsolute) {
   ASSERT_EQ(chdir(tree_.c_str()), 0);
   TForm1& form = Open();
   Search(form, "");
-  ASSERT_EQ(std::string(form.ResultGrid.Cell(2, RowOf("-dash.txt"))), "");
+  ASSERT_EQ(std::string(form.ResultGrid.CellText(2, RowOf("-dash.txt"))), "");
   DoubleClickCell(1, RowOf("-dash.txt"));
   DoubleClickCell(2, RowOf("c.txt"));
   SetCurrentRow(RowOf("-dash.txt"));

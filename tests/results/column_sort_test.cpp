@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/adversarial_order.h"
+#include "results/column_fitting.h"
+#include "results/csv_export.h"
 
 namespace quarn {
 namespace {
@@ -415,6 +419,136 @@ TEST(ColumnSortTest, OrdinaryShapesFollowTheQuicksortExactly) {
         ASSERT_EQ(actual, ReferenceSort(rows, direction)) << direction;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// The same rows twice: once with the folders as text cells, once as folder cells (in the
+// order given, so that the folder table is made as the rows come); the two must sort, copy
+// out as CSV, fit and read alike, ties included.
+void ExpectFolderCellsActAsTexts(const std::vector<std::string>& folders) {
+  StringGrid texts(kResultColumnCount);
+  StringGrid cells(kResultColumnCount);
+  for (StringGrid* grid : {&texts, &cells}) {
+    ResetColumnTitles(*grid);
+    grid->SetRowCount(static_cast<int>(folders.size()) + 1);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      grid->SetCell(kColNumber, row, std::to_string(row));
+      // Few names, so that a sort by name leaves ties for the folder sort after it to order.
+      grid->SetCell(kColFile, row, "f" + std::to_string(i % 7));
+      grid->SetCell(kColExtension, row, "r" + std::to_string(row));  // which row this is
+    }
+  }
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    texts.SetCell(kColFolder, static_cast<int>(i) + 1, folders[i]);
+    cells.SetFolderCell(kColFolder, static_cast<int>(i) + 1, std::string_view(folders[i]));
+  }
+  const auto expectSame = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    for (int row = 0; row < texts.RowCount(); ++row) {
+      for (int col = 0; col < kResultColumnCount; ++col) {
+        ASSERT_EQ(cells.CellText(col, row), texts.CellText(col, row)) << col << "," << row;
+        ASSERT_EQ(cells.CellLength(col, row), texts.CellLength(col, row));
+      }
+    }
+    std::string textsCsv;
+    std::string cellsCsv;
+    const CsvForm form{',', false};
+    WriteGridCsv(texts, Separators{}, form, [&](std::string_view piece) {
+      textsCsv += piece;
+      return true;
+    });
+    WriteGridCsv(cells, Separators{}, form, [&](std::string_view piece) {
+      cellsCsv += piece;
+      return true;
+    });
+    EXPECT_EQ(cellsCsv, textsCsv);
+  };
+  expectSame("as made");
+  FitAndAlignColumns(texts, CharacterCount);
+  FitAndAlignColumns(cells, CharacterCount);
+  EXPECT_EQ(cells.ColWidth(kColFolder), texts.ColWidth(kColFolder));
+  // Each sort starts from the order the one before left, as title clicks do.
+  const std::pair<int, int> clicks[] = {{kColFolder, -1}, {kColFolder, 1}, {kColFile, 1},
+                                        {kColFolder, -1}, {kColFile, -1},  {kColFolder, 1}};
+  for (const auto& [column, direction] : clicks) {
+    SortGridByColumn(texts, column, direction);
+    SortGridByColumn(cells, column, direction);
+    expectSame("sorted by " + std::to_string(column) + ", " + std::to_string(direction));
+  }
+}
+
+TEST(FolderSortTest, FolderCellsSortAsTheirTexts) {
+  // Names that begin others, letters that differ in case only, bytes below and above the
+  // separator, empty folders, doubled separators, the base folder with and without its
+  // separator, Windows drive roots and shares (on Linux ordinary names), non-ASCII names.
+  ExpectFolderCellsActAsTexts({"/d/b/",
+                               "/d/b-c/",
+                               "/d/bc/",
+                               "/d/b/c/",
+                               "/d/B/",
+                               "/d/b.c/",
+                               "/d/b/",
+                               "/d/",
+                               "/",
+                               "",
+                               "/d/b0/",
+                               "/D/b/x/",
+                               "/d/B/y/",
+                               "/d/b/y/",
+                               "/d/b/X/",
+                               "/data",
+                               "/data/",
+                               "/data//",
+                               "/data//x/",
+                               "C:\\",
+                               "C:\\dir\\",
+                               "C:/dir/",
+                               "C:",
+                               "\\\\srv\\share\\",
+                               "/d/\xc3\xa9/",
+                               "/d/\xc3\xa9\xc3\xa9/",
+                               "/d/~/",
+                               "/d/b",
+                               "/d/b/",
+                               "",
+                               "/d/B/",
+                               "/d/b/c/"});
+  // Random trees as a walk hands them over (each folder's files together, then its
+  // subfolders) and shuffled, from few parts, so that texts are often equal or prefixes.
+  const std::string parts[] = {"a", "A", "b", "a-", "a.b", "ab", "-", "", "\xc3\xa9", "C:\\"};
+  std::mt19937 random(2027);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::string> folders;
+    std::string folder = random() % 2 ? "/base/" : "/base";
+    const std::size_t base = folder.size();
+    for (int i = 0; i < 300; ++i) {
+      switch (random() % 4) {
+        case 0:
+          folder.resize(base);
+          break;
+        case 1:
+          folder += parts[random() % std::size(parts)] + "/";
+          break;
+        case 2: {
+          const std::size_t up = folder.find_last_of('/', folder.size() - 2);
+          if (up != std::string::npos && up >= base) folder.resize(up + 1);
+          break;
+        }
+        default:
+          break;
+      }
+      folders.push_back(folder);
+    }
+    if (round % 2) std::shuffle(folders.begin(), folders.end(), random);
+    SCOPED_TRACE(round);
+    ExpectFolderCellsActAsTexts(folders);
   }
 }
 

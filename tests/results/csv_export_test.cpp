@@ -79,13 +79,14 @@ TEST(CsvExportTest, OnlyTheSizeColumnsLoseTheirLeadingBlanks) {
   StringGrid grid(8);
   FillTable(grid);
   grid.SetCell(3, 0, "  Size, b");  // a title is written as it stands
-  EXPECT_EQ(ExportedCellText(grid, 3, 0), "  Size, b");
-  EXPECT_EQ(ExportedCellText(grid, 3, 1), "12");
-  EXPECT_EQ(ExportedCellText(grid, 4, 1), "0.00001");
-  EXPECT_EQ(ExportedCellText(grid, 3, 2), "1 234 567");  // inner blanks stay
-  EXPECT_EQ(ExportedCellText(grid, 7, 2), "  ro");
+  std::string scratch;
+  EXPECT_EQ(ExportedCellText(grid, 3, 0, scratch), "  Size, b");
+  EXPECT_EQ(ExportedCellText(grid, 3, 1, scratch), "12");
+  EXPECT_EQ(ExportedCellText(grid, 4, 1, scratch), "0.00001");
+  EXPECT_EQ(ExportedCellText(grid, 3, 2, scratch), "1 234 567");  // inner blanks stay
+  EXPECT_EQ(ExportedCellText(grid, 7, 2, scratch), "  ro");
   grid.SetCell(4, 2, "   ");
-  EXPECT_EQ(ExportedCellText(grid, 4, 2), "");
+  EXPECT_EQ(ExportedCellText(grid, 4, 2, scratch), "");
 }
 
 TEST(CsvExportTest, CellsAreWrittenAsDataNotAsTheScreenShowsThem) {

@@ -59,7 +59,7 @@ class FillRowsTest : public ::testing::Test {
   // Column `col` of every data row.
   std::vector<std::string> Column(int col) const {
     std::vector<std::string> texts;
-    for (int row = 1; row < grid.RowCount(); ++row) texts.emplace_back(grid.Cell(col, row));
+    for (int row = 1; row < grid.RowCount(); ++row) texts.emplace_back(grid.CellText(col, row));
     return texts;
   }
 
@@ -89,8 +89,8 @@ TEST_F(FillRowsTest, WritesEveryFileInFoundOrder) {
   EXPECT_EQ(Column(kColExtension), (std::vector<std::string>{".txt", ".jpg", ".three", ""}));
   EXPECT_EQ(Column(kColAttributes),
             (std::vector<std::string>{"", "ReadOnly ", "Hidden ", "ReadOnly "}));
-  EXPECT_EQ(grid.Cell(kColFile, 0), "File");
-  EXPECT_EQ(grid.Cell(kColNumber, 0), "");
+  EXPECT_EQ(grid.CellText(kColFile, 0), "File");
+  EXPECT_EQ(grid.CellText(kColNumber, 0), "");
 }
 
 TEST_F(FillRowsTest, FilterRenumbersWithoutGapsAndCutsLeftoverRows) {
@@ -101,8 +101,8 @@ TEST_F(FillRowsTest, FilterRenumbersWithoutGapsAndCutsLeftoverRows) {
   EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(Column(kColFile), (std::vector<std::string>{"two.jpg", "four"}));
   grid.SetRowCount(5);
-  EXPECT_EQ(grid.Cell(kColFile, 3), "");  // the cut rows are gone, not brought back
-  EXPECT_EQ(grid.Cell(kColFile, 0), "File");
+  EXPECT_EQ(grid.CellText(kColFile, 3), "");  // the cut rows are gone, not brought back
+  EXPECT_EQ(grid.CellText(kColFile, 0), "File");
   // Every file was read, also those the filter rejected.
   EXPECT_EQ(source.reads.size(), 8u);
 }
@@ -126,10 +126,10 @@ TEST_F(FillRowsTest, MissingFileGetsItsOwnErrorRow) {
     SCOPED_TRACE(col);
     const char* expected[] = {
         "2", "deleted.log", "/gone/", "-1", "-0.000", "Error to get file date", ".log", ""};
-    EXPECT_EQ(grid.Cell(col, 2), expected[col]);
+    EXPECT_EQ(grid.CellText(col, 2), expected[col]);
   }
-  EXPECT_EQ(grid.Cell(kColFile, 3), "two.jpg");
-  EXPECT_EQ(grid.Cell(kColSizeBytes, 3), "2 097 152");
+  EXPECT_EQ(grid.CellText(kColFile, 3), "two.jpg");
+  EXPECT_EQ(grid.CellText(kColSizeBytes, 3), "2 097 152");
 }
 
 TEST_F(FillRowsTest, EmptyListLeavesOnlyTheTitleRow) {
@@ -137,7 +137,7 @@ TEST_F(FillRowsTest, EmptyListLeavesOnlyTheTitleRow) {
   foundFiles.clear();
   EXPECT_EQ(Fill(nullptr), 0);
   EXPECT_EQ(grid.RowCount(), 1);
-  EXPECT_EQ(grid.Cell(kColFile, 0), "File");
+  EXPECT_EQ(grid.CellText(kColFile, 0), "File");
   EXPECT_EQ(CountLabelText(0, 0), "0            in grid: 0");
 }
 
@@ -281,7 +281,7 @@ TEST(ResultRowsBuilderTest, RowsMadeOnTheWayEqualAFillAndFitAfterIt) {
     for (int col = 0; col < kResultColumnCount; ++col) {
       EXPECT_EQ(actual.ColWidth(col), expected.ColWidth(col)) << "column " << col;
       for (int row = 0; row < expected.RowCount(); ++row) {
-        ASSERT_EQ(actual.Cell(col, row), expected.Cell(col, row)) << col << "," << row;
+        ASSERT_EQ(actual.CellText(col, row), expected.CellText(col, row)) << col << "," << row;
       }
     }
   }
@@ -313,11 +313,18 @@ TEST(RowBatchTest, RowsAddedInBatchesEqualAFillAndFitAfterIt) {
     actual.SetRowCount(1);
     ColumnWidest widest(kResultColumnCount);
     RowBatch batch;
+    // The making thread's found files, whose new folders each batch carries.
+    PathList made;
+    std::size_t carried = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
-      batch.Add(MakeRowCells(row, files.Folder(i), files.Name(i),
+      const std::string folder = files.Folder(i);
+      made.Add(folder, files.Name(i));
+      batch.AddFolders(made.Folders(), carried);
+      carried = made.Folders().size();
+      batch.Add(MakeRowCells(row, {}, files.Name(i),
                              MakeRowFacts(files.Name(i), facts[i], separators), separators),
-                row, widest, asciiOnly);
+                made.FolderIndex(i), folder, row, widest, asciiOnly);
       if (batch.RowCount() == batchSize || i + 1 == files.size()) {
         AppendRows(actual, batch);
         batch.clear();
@@ -328,7 +335,7 @@ TEST(RowBatchTest, RowsAddedInBatchesEqualAFillAndFitAfterIt) {
     for (int col = 0; col < kResultColumnCount; ++col) {
       EXPECT_EQ(actual.ColWidth(col), expected.ColWidth(col)) << "column " << col;
       for (int row = 0; row < expected.RowCount(); ++row) {
-        ASSERT_EQ(actual.Cell(col, row), expected.Cell(col, row)) << col << "," << row;
+        ASSERT_EQ(actual.CellText(col, row), expected.CellText(col, row)) << col << "," << row;
       }
     }
   }

@@ -262,10 +262,11 @@ TEST(HostileTreeTest, FilesDeletedOrReplacedBeforeTheFillShowTheirNewState) {
             4);
   std::map<std::string, std::vector<std::string>> rows;  // name -> size, MB, time, attributes
   for (int row = 1; row < grid.RowCount(); ++row) {
-    EXPECT_EQ(grid.Cell(kColFolder, row), temp.Path() + "/");
-    rows[std::string(grid.Cell(kColFile, row))] = {
-        std::string(grid.Cell(kColSizeBytes, row)), std::string(grid.Cell(kColSizeMb, row)),
-        std::string(grid.Cell(kColModified, row)), std::string(grid.Cell(kColAttributes, row))};
+    EXPECT_EQ(grid.CellText(kColFolder, row), temp.Path() + "/");
+    rows[std::string(grid.CellText(kColFile, row))] = {
+        std::string(grid.CellText(kColSizeBytes, row)), std::string(grid.CellText(kColSizeMb, row)),
+        std::string(grid.CellText(kColModified, row)),
+        std::string(grid.CellText(kColAttributes, row))};
   }
   const std::vector<std::string> kMissing = {"-1", "-0.000", "Error to get file date", ""};
   EXPECT_EQ(rows["gone.txt"], kMissing);
@@ -440,9 +441,9 @@ TEST(HostileTreeTest, SpecialFilesAreFoundAsSystemFilesWithoutBeingOpened) {
             static_cast<int>(expected.size()));
   for (int row = 1; row < grid.RowCount(); ++row) {
     const std::string path =
-        std::string(grid.Cell(kColFolder, row)) + std::string(grid.Cell(kColFile, row));
-    EXPECT_EQ(grid.Cell(kColAttributes, row), special.contains(path) ? "SysFile " : "") << path;
-    EXPECT_NE(grid.Cell(kColModified, row), kTimeErrorText) << path;
+        std::string(grid.CellText(kColFolder, row)) + std::string(grid.CellText(kColFile, row));
+    EXPECT_EQ(grid.CellText(kColAttributes, row), special.contains(path) ? "SysFile " : "") << path;
+    EXPECT_NE(grid.CellText(kColModified, row), kTimeErrorText) << path;
   }
 }
 
@@ -522,12 +523,12 @@ TEST(HostileTreeTest, NamesWithAwkwardBytesAreFoundExactlyAndSplitRight) {
     for (const NameCase& c : kCases) {
       SCOPED_TRACE(c.what);
       int row = 1;
-      while (row < grid.RowCount() && grid.Cell(kColFile, row) != c.name) ++row;
+      while (row < grid.RowCount() && grid.CellText(kColFile, row) != c.name) ++row;
       ASSERT_LT(row, grid.RowCount()) << "no row";
-      EXPECT_EQ(grid.Cell(kColFolder, row), temp.Path() + "/" + subfolder);
-      EXPECT_EQ(grid.Cell(kColExtension, row), c.extension);
-      EXPECT_EQ(grid.Cell(kColSizeBytes, row), "1");
-      EXPECT_EQ(grid.Cell(kColAttributes, row), "");
+      EXPECT_EQ(grid.CellText(kColFolder, row), temp.Path() + "/" + subfolder);
+      EXPECT_EQ(grid.CellText(kColExtension, row), c.extension);
+      EXPECT_EQ(grid.CellText(kColSizeBytes, row), "1");
+      EXPECT_EQ(grid.CellText(kColAttributes, row), "");
     }
   }
 }
