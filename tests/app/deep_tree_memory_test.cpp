@@ -7,6 +7,7 @@
 
 #include "app/string_grid_model.h"
 #include "main_window_fixture.h"
+#include "search/platform.h"
 #include "shell/sources.h"
 
 namespace quarn {
@@ -14,14 +15,15 @@ namespace {
 
 constexpr int kDepth = 600;
 const std::string kName(200, 'n');
+const std::string kBase = std::string("DEEP") + kPathSeparator;
 
 // "DEEP" holds a file and a folder, which holds a file and a folder, ... kDepth levels down;
 // every name is 200 bytes. A folder's handle is its depth.
 class DeepSource : public FolderSource {
  public:
   FolderHandle OpenBase(const std::string& path) override {
-    if (!path.starts_with("DEEP/")) return -ENOENT;
-    return static_cast<FolderHandle>((path.size() - 5) / (kName.size() + 1));
+    if (!path.starts_with(kBase)) return -ENOENT;
+    return static_cast<FolderHandle>((path.size() - kBase.size()) / (kName.size() + 1));
   }
   FolderHandle OpenChild(FolderHandle folder, std::string_view) override { return folder + 1; }
   FolderError List(FolderHandle folder,
@@ -61,17 +63,18 @@ TEST_F(DeepTreeMemoryTest, FoldersAreHeldOnceAndReadAsTheirPaths) {
   // The paths' text: level d's folder is "DEEP/" and d names with their separators.
   std::size_t pathBytes = 0;
   for (int level = 0; level < kDepth; ++level) {
-    pathBytes += 5 + level * (kName.size() + 1) + kName.size() + 4;
+    pathBytes += kBase.size() + level * (kName.size() + 1) + kName.size() + 4;
   }
   const std::size_t held = FoundFiles.MemoryBytes() + form.ResultGrid.MemoryBytes();
   EXPECT_LT(held, std::size_t{4} << 20) << "bytes held for " << pathBytes << " bytes of paths";
 
-  std::string deepest = "DEEP/";
-  for (int level = 1; level < kDepth; ++level) deepest += kName + "/";
+  std::string deepest = kBase;
+  for (int level = 1; level < kDepth; ++level) deepest += kName + kPathSeparator;
   const int last = form.ResultGrid.RowCount() - 1;
   EXPECT_EQ(form.ResultGrid.CellText(kColFolder, last), deepest);
   // Made absolute against the working folder.
-  EXPECT_TRUE(form.ResultModel->FullPath(last).ends_with("/" + deepest + kName + ".txt"));
+  EXPECT_TRUE(
+      form.ResultModel->FullPath(last).ends_with(kPathSeparator + deepest + kName + ".txt"));
   // Painted cut at kPaintedCellBytes, the whole text in the tooltip.
   QAbstractItemModel* model = form.StringGrid1->model();
   const QModelIndex cell = model->index(last - 1, kColFolder);
@@ -82,10 +85,10 @@ TEST_F(DeepTreeMemoryTest, FoldersAreHeldOnceAndReadAsTheirPaths) {
   // The first click on the Folder title after a search sorts ascending, the second
   // descending: the deepest folder first.
   form.StringGrid1HeaderClick(true, kColFolder);
-  EXPECT_EQ(form.ResultGrid.CellText(kColFolder, 1), "DEEP/");
+  EXPECT_EQ(form.ResultGrid.CellText(kColFolder, 1), kBase);
   form.StringGrid1HeaderClick(true, kColFolder);
   EXPECT_EQ(form.ResultGrid.CellText(kColFolder, 1), deepest);
-  EXPECT_EQ(form.ResultGrid.CellText(kColFolder, last), "DEEP/");
+  EXPECT_EQ(form.ResultGrid.CellText(kColFolder, last), kBase);
 }
 
 }  // namespace
