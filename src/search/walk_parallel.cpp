@@ -76,9 +76,12 @@ void WaitOrHalt(std::condition_variable_any& wake, Lock& lock, const std::stop_t
 constexpr int kHeadBatchesAhead = 8;
 
 // The least work (folders entered, facts read) a look at a growing walk wants before it judges;
+// the looks a rate is taken over (one look's rate swings with the folders it happened to meet);
 // how many looks new workers get to find work before their doubling is judged all the same; how
-// many looks a doubling that did not pay holds the count.
+// many looks the first doubling that did not pay holds the count (each further one twice as
+// many).
 constexpr std::uint64_t kLeastJudgedWork = 16;
+constexpr int kRateLooks = 3;
 constexpr int kMostSettlingLooks = 25;
 constexpr int kHoldLooks = 25;
 
@@ -89,9 +92,11 @@ constexpr int kHoldLooks = 25;
 constexpr std::size_t kFactsAThread = 32;
 constexpr std::size_t kMostFactReaders = 32;
 // The share of their time the working threads spend on a CPU below which they are taken to
-// wait on the storage, and the rise of the rate that a doubling of the workers must bring for
-// the walk to double them again.
+// wait on the storage, and the share below which they do little else: more of them cannot cost
+// the CPUs anything, so they are doubled without judging. The rise of the rate that a judged
+// doubling must bring for the walk to double again.
 constexpr double kWaitingUse = 0.5;
+constexpr double kIdleUse = 0.1;
 constexpr double kWorthwhileRise = 1.15;
 
 // What the workers and the joining thread share.
@@ -108,8 +113,9 @@ struct Pool {
   // Task::queued) are sequentially consistent: a pausing worker counts itself before it looks,
   // the join changes a figure before it looks for paused workers, so one sees the other.
   std::atomic<int> paused{0};
-  std::atomic<bool> hungry{false};   // a worker waits and no task does
-  std::atomic<Task*> head{nullptr};  // the task being joined
+  std::atomic<std::uint64_t> pauses{0};  // pauses so far
+  std::atomic<bool> hungry{false};       // a worker waits and no task does
+  std::atomic<Task*> head{nullptr};      // the task being joined
   std::atomic<std::size_t> waitingBytes{0};
   std::stop_source halt;  // ends the workers (the caller's stop, an error, the end)
   std::exception_ptr error;
@@ -153,11 +159,12 @@ struct Pool {
 };
 
 // How a walk that may grow decides to: every WalkLimits::growthTick a worker looks at the share of
-// the working threads' time spent on a CPU; below kWaitingUse the workers wait on the storage,
-// and with none idle they are doubled. The doubling is judged once the new workers have work
-// (or after kMostSettlingLooks): unless it raised the rate of work by kWorthwhileRise, the
-// storage answered no faster with more requests in flight, and the walk holds its count for
-// kHoldLooks looks before it tries again.
+// the working threads' time spent on a CPU. Below kWaitingUse the workers wait on the storage,
+// and with none idle and none waiting for the join they are doubled; below kIdleUse that is all.
+// Between the two the doubling is judged once the new workers have work (or after
+// kMostSettlingLooks): unless it raised the rate of work by kWorthwhileRise, the storage answered
+// no faster with more requests in flight, and the walk holds its count for a while before it
+// tries again. Only a walk seen waiting that way reads its facts aside (`slow`).
 struct Growth {
   enum class Phase { kWatching, kSettling, kJudging };
   std::atomic<std::uint64_t> work{0};  // folders entered and facts read
@@ -169,9 +176,27 @@ struct Growth {
   std::chrono::steady_clock::time_point lastTime;
   std::chrono::nanoseconds lastCpu{0};
   std::uint64_t lastWork = 0;
-  double rateBefore = 0;  // the rate before the last doubling
+  std::uint64_t lastPauses = 0;
+  int lastPaused = 0;
+  // Where the rate at the current count (or the judged one) is taken from, and over how many
+  // looks so far.
+  std::chrono::steady_clock::time_point rateTime;
+  std::uint64_t rateWork = 0;
+  int rateLooks = 0;
+  double rateBefore = 0;  // the rate before the judged doubling
   int settlingLooks = 0;
   int holdLooks = 0;  // looks left before the walk may grow again
+  int nextHold = 0;   // the looks the next doubling that does not pay holds for
+
+  double RateSince(std::chrono::steady_clock::time_point now, std::uint64_t done) const {
+    return static_cast<double>(done - rateWork) /
+           std::chrono::duration<double>(now - rateTime).count();
+  }
+  void StartRate(std::chrono::steady_clock::time_point now, std::uint64_t done) {
+    rateTime = now;
+    rateWork = done;
+    rateLooks = 0;
+  }
 };
 
 // What the workers and the joining thread share besides the pool.
@@ -370,6 +395,7 @@ class TaskOutput final : public WalkOutput {
     if (MayGoOn()) return;
     Pool& pool = walk_.pool;
     pool.paused.fetch_add(1);
+    pool.pauses.fetch_add(1, std::memory_order_relaxed);
     // The join may be waiting for the task being joined, which it walks itself once every busy
     // worker is paused: it hears of this pause.
     if (Task* head = pool.head.load()) {
@@ -609,42 +635,69 @@ void ParallelWalk::Look(std::chrono::steady_clock::time_point now) {
                         std::memory_order_relaxed);
   const std::uint64_t work = growth.work.load(std::memory_order_relaxed);
   const std::chrono::nanoseconds cpu = request.cpuTime();
-  const double seconds = Seconds(now - growth.lastTime).count();
-  if (growth.phase == Growth::Phase::kSettling) {
-    // The new workers find work by splits; their rate counts once they all have some.
-    if (pool.idle.load() > 0 && ++growth.settlingLooks < kMostSettlingLooks) return;
-    growth.phase = Growth::Phase::kJudging;
-  } else if (work - growth.lastWork >= kLeastJudgedWork && cpu >= growth.lastCpu) {
-    const double rate = static_cast<double>(work - growth.lastWork) / seconds;
-    if (growth.phase == Growth::Phase::kJudging && rate < growth.rateBefore * kWorthwhileRise) {
-      growth.holdLooks = kHoldLooks;
-    }
-    growth.phase = Growth::Phase::kWatching;
-    // The joining thread works too.
-    const int working = pool.busy.load() - pool.paused.load() + 1;
-    const double use = Seconds(cpu - growth.lastCpu).count() / (seconds * working);
-    if (use < kWaitingUse) growth.slow.store(true, std::memory_order_relaxed);
-    const int current = [&] {
-      std::lock_guard lock(pool.mutex);
-      return static_cast<int>(threads.size());
-    }();
-    if (growth.holdLooks > 0) {
-      --growth.holdLooks;
-    } else if (use < kWaitingUse && pool.idle.load() == 0) {
-      if (current >= mostWorkers || !AddWorkers(std::min(current, mostWorkers - current))) {
-        growth.over.store(true);
-        return;
-      }
-      growth.phase = Growth::Phase::kSettling;
-      growth.settlingLooks = 0;
-      growth.rateBefore = rate;
-    }
-  } else {
+  if (work - growth.lastWork < kLeastJudgedWork || cpu < growth.lastCpu) {
     return;  // too little done to judge: the next look takes this tick in
   }
+  const double seconds = Seconds(now - growth.lastTime).count();
+  // Workers that waited for the join since the last look: the join sets the pace, not the
+  // storage, and more workers would only wait with them.
+  const std::uint64_t pauses = pool.pauses.load(std::memory_order_relaxed);
+  const int pausedNow = pool.paused.load();
+  const bool joinBound = pauses != growth.lastPauses || pausedNow > 0 || growth.lastPaused > 0;
+  // The joining thread works too.
+  const int working = pool.busy.load() - pausedNow + 1;
+  const double use = Seconds(cpu - growth.lastCpu).count() / (seconds * working);
   growth.lastTime = now;
   growth.lastCpu = cpu;
   growth.lastWork = work;
+  growth.lastPauses = pauses;
+  growth.lastPaused = pausedNow;
+  ++growth.rateLooks;
+  switch (growth.phase) {
+    case Growth::Phase::kSettling:
+      // The new workers find work by splits; their rate counts once they all have some.
+      if (pool.idle.load() > 0 && ++growth.settlingLooks < kMostSettlingLooks) return;
+      growth.phase = Growth::Phase::kJudging;
+      growth.StartRate(now, work);
+      return;
+    case Growth::Phase::kJudging:
+      if (growth.rateLooks < kRateLooks) return;
+      if (growth.RateSince(now, work) < growth.rateBefore * kWorthwhileRise) {
+        growth.holdLooks = std::exchange(growth.nextHold, growth.nextHold * 2);
+      } else {
+        // The storage answers faster with more requests in flight.
+        growth.slow.store(true, std::memory_order_relaxed);
+      }
+      growth.phase = Growth::Phase::kWatching;
+      growth.StartRate(now, work);
+      return;
+    case Growth::Phase::kWatching:
+      break;
+  }
+  if (growth.holdLooks > 0) {
+    --growth.holdLooks;
+    return;
+  }
+  if (use >= kWaitingUse || joinBound || pool.idle.load() > 0) return;
+  const bool judged = use >= kIdleUse;
+  if (judged && growth.rateLooks < kRateLooks) return;
+  const double rate = growth.RateSince(now, work);
+  const int current = [&] {
+    std::lock_guard lock(pool.mutex);
+    return static_cast<int>(threads.size());
+  }();
+  if (current >= mostWorkers || !AddWorkers(std::min(current, mostWorkers - current))) {
+    growth.over.store(true);
+    return;
+  }
+  if (judged) {
+    growth.phase = Growth::Phase::kSettling;
+    growth.settlingLooks = 0;
+    growth.rateBefore = rate;
+  } else {
+    growth.slow.store(true, std::memory_order_relaxed);
+    growth.StartRate(now, work);
+  }
 }
 
 // Ends the workers and closes every task's folder, however the join ends.
@@ -714,6 +767,8 @@ void SearchFolder(FolderSource& source, const WalkRequest& request, const FileSi
   if (request.cpuTime) {
     walk.growth.lastTime = std::chrono::steady_clock::now();
     walk.growth.lastCpu = request.cpuTime();
+    walk.growth.StartRate(walk.growth.lastTime, 0);
+    walk.growth.nextHold = kHoldLooks;
     walk.growth.nextLook.store(
         (walk.growth.lastTime + limits.growthTick).time_since_epoch().count());
   }

@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,19 +106,53 @@ struct PosixFolderSource::State {
   bool excludePseudo = false;
   std::vector<dev_t> pseudoDevices;
   std::vector<PathNode> pathNodes;  // [0] is "/"
-  // What is known of each open fd; the walk's threads open and close folders at once.
-  std::mutex openFoldersMutex;
-  std::vector<OpenFolder> openFolders;  // indexed by fd
+  // What is known of each open fd, packed in a word: the walk's threads open, list and close
+  // folders all at once, so the table is read and written without a lock. An fd is used by
+  // one thread at a time (the walk hands a folder on under its own lock); the table grows by
+  // chunks, each made once.
+  static constexpr std::size_t kChunkFds = 4096;
+  static constexpr std::size_t kChunks = 1024;  // 4M fds, beyond any open-file limit
+  using Chunk = std::array<std::atomic<std::uint64_t>, kChunkFds>;
+  std::array<std::atomic<Chunk*>, kChunks> openFolders{};
+  std::mutex chunkMutex;  // taken only to make a chunk
 
-  OpenFolder GetInfo(int fd) {
-    std::lock_guard lock(openFoldersMutex);
-    return static_cast<std::size_t>(fd) < openFolders.size() ? openFolders[fd] : OpenFolder{};
+  ~State() {
+    for (auto& chunk : openFolders) delete chunk.load();
   }
 
-  void SetInfo(int fd, OpenFolder info) {
-    std::lock_guard lock(openFoldersMutex);
-    if (static_cast<std::size_t>(fd) >= openFolders.size()) openFolders.resize(fd + 1);
-    openFolders[fd] = info;
+  static std::uint64_t Pack(OpenFolder info) {
+    return static_cast<std::uint32_t>(info.pathNode + 1) | std::uint64_t{info.listed} << 32 |
+           std::uint64_t{info.viaLink} << 33 | std::uint64_t{info.inPseudo} << 34;
+  }
+  static OpenFolder Unpack(std::uint64_t word) {
+    return OpenFolder{static_cast<int>(static_cast<std::uint32_t>(word)) - 1, (word >> 32 & 1) != 0,
+                      (word >> 33 & 1) != 0, (word >> 34 & 1) != 0};
+  }
+
+  OpenFolder GetInfo(int fd) {
+    const auto at = static_cast<std::size_t>(fd);
+    Chunk* chunk = at / kChunkFds < kChunks
+                       ? openFolders[at / kChunkFds].load(std::memory_order_acquire)
+                       : nullptr;
+    return chunk ? Unpack((*chunk)[at % kChunkFds].load(std::memory_order_acquire)) : OpenFolder{};
+  }
+
+  // False for an fd beyond the table (none of a walk's under any open-file limit).
+  bool SetInfo(int fd, OpenFolder info) {
+    const auto at = static_cast<std::size_t>(fd);
+    if (at / kChunkFds >= kChunks) return false;
+    std::atomic<Chunk*>& slot = openFolders[at / kChunkFds];
+    Chunk* chunk = slot.load(std::memory_order_acquire);
+    if (!chunk) {
+      std::lock_guard lock(chunkMutex);
+      chunk = slot.load(std::memory_order_acquire);
+      if (!chunk) {
+        chunk = new Chunk{};  // value-initialised: every word 0, OpenFolder{}
+        slot.store(chunk, std::memory_order_release);
+      }
+    }
+    (*chunk)[at % kChunkFds].store(Pack(info), std::memory_order_release);
+    return true;
   }
 
   int ChildNode(int node, std::string_view childName) const {
@@ -269,7 +306,10 @@ FolderHandle PosixFolderSource::OpenBase(const std::string& path) {
       std::free(real);
     }
   }
-  state.SetInfo(fd, State::OpenFolder{node, false});
+  if (!state.SetInfo(fd, State::OpenFolder{node, false})) {
+    close(fd);
+    return -EMFILE;
+  }
   return fd;
 }
 
@@ -293,7 +333,10 @@ FolderHandle PosixFolderSource::OpenChild(FolderHandle parent, std::string_view 
     node = viaLink ? state.NodeOfOpenFolder(fd) : state.ChildNode(parentInfo.pathNode, name);
     inPseudo = !viaLink && state.ChildInPseudo(parentInfo, name);
   }
-  state.SetInfo(fd, State::OpenFolder{node, false, viaLink, inPseudo});
+  if (!state.SetInfo(fd, State::OpenFolder{node, false, viaLink, inPseudo})) {
+    close(fd);
+    return -EMFILE;
+  }
   return fd;
 }
 
