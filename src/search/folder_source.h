@@ -90,8 +90,14 @@ class FolderSource {
                            const std::function<void(const FolderEntry&)>& visit) = 0;
   // The identity of an open folder (asked only when a link to a folder turns up).
   virtual FolderId Identity(FolderHandle folder) = 0;
-  // Closes a folder opened by OpenBase or OpenChild.
+  // Closes a folder opened by OpenBase, OpenChild or Duplicate.
   virtual void Close(FolderHandle folder) = 0;
+  // A handle of its own to the open (and listed) `folder`, for OpenChild and Identity only, made
+  // without asking the storage; negative where the source cannot make one.
+  virtual FolderHandle Duplicate(FolderHandle folder) {
+    (void)folder;
+    return -1;
+  }
   // How many folders a walk may hold open at once, all its threads together (at least 3);
   // deeper ancestors are closed and opened again by name when the walk needs them.
   virtual int OpenFolderBudget() const { return 256; }

@@ -84,6 +84,21 @@ void Walker::RunTask(FolderHandle root, std::string_view rootPath,
   while (!levels_.empty()) Leave();
 }
 
+void Walker::RunSubfolderTask(FolderHandle parent, std::string_view parentPath,
+                              std::string_view name, const std::vector<FolderId>& ancestors) {
+  ownsRoot_ = false;
+  ancestors_ = &ancestors;
+  firstHeld_ = 1;
+  held_ = 1;
+  path_.assign(parentPath);
+  levels_.push_back({parent, path_.size(), names_.size(), subfolders_.size(), subfolders_.size(),
+                     ancestors.empty() ? std::nullopt : std::optional(ancestors.back()), false});
+  subfolders_.push_back({names_.size(), name.size(), EntryKind::kFolder, FolderId{}});
+  names_.append(name);
+  Loop(0);
+  while (!levels_.empty()) Leave();
+}
+
 void Walker::StartAt(FolderHandle base, std::string_view basePath) {
   ownsRoot_ = false;
   held_ = 1;
@@ -122,8 +137,11 @@ void Walker::Loop(std::size_t keep) {
       Leave();
       continue;
     }
-    // While another worker is idle, one subfolder a step is split off (a look may find none).
-    if (output_.Hungry()) SplitOne();
+    // While other workers are idle, a subfolder a step is split off for each of them (a look
+    // may find fewer): a split costs this walker no round trip, and one a step would leave many
+    // idle workers waiting on few busy ones as the walk nears its end.
+    while (output_.Hungry() > 0 && SplitOne()) {
+    }
     const Subfolder subfolder = subfolders_[levels_.back().nextSubfolder++];
     if (subfolder.task) {
       output_.SplitReached(subfolder.task);
@@ -190,7 +208,7 @@ void Walker::EnterSubfolder(const Subfolder& subfolder) {
   Enter(child, identity, viaLink);
 }
 
-void Walker::SplitOne() {
+bool Walker::SplitOne() {
   // The last subfolder not yet entered of the shallowest open level that has one: the largest
   // piece of work left, and the one the walk reaches last. Only real folders are split; links
   // are walked in walk order, since whether one is entered depends on the routes before it.
@@ -214,9 +232,10 @@ void Walker::SplitOne() {
       subfolder.task =
           output_.Split(level.handle, std::string_view(path_).substr(0, level.pathLength), name,
                         std::move(ancestors));
-      return;
+      return subfolder.task != nullptr;
     }
   }
+  return false;
 }
 
 void Walker::Enter(FolderHandle handle, std::optional<FolderId> identity, bool viaLink) {

@@ -75,7 +75,7 @@ void WaitOrHalt(std::condition_variable_any& wake, Lock& lock, const std::stop_t
 // Batches the task being joined may be ahead of the join.
 constexpr int kHeadBatchesAhead = 8;
 
-// The least work (folders entered, facts read) a look at a growing walk wants before it judges;
+// The least work (folders entered, facts read) a rate of a growing walk is taken over;
 // the looks a rate is taken over (one look's rate swings with the folders it happened to meet);
 // how many looks new workers get to find work before their doubling is judged all the same; how
 // many looks the first doubling that did not pay holds the count (each further one twice as
@@ -114,14 +114,15 @@ struct Pool {
   // the join changes a figure before it looks for paused workers, so one sees the other.
   std::atomic<int> paused{0};
   std::atomic<std::uint64_t> pauses{0};  // pauses so far
-  std::atomic<bool> hungry{false};       // a worker waits and no task does
+  std::atomic<int> hungry{0};            // workers waiting, less the tasks waiting for them
   std::atomic<Task*> head{nullptr};      // the task being joined
   std::atomic<std::size_t> waitingBytes{0};
   std::stop_source halt;  // ends the workers (the caller's stop, an error, the end)
   std::exception_ptr error;
 
   void UpdateHungry() {
-    hungry.store(idle.load() > 0 && waiting.empty(), std::memory_order_relaxed);
+    hungry.store(std::max(0, idle.load() - static_cast<int>(waiting.size())),
+                 std::memory_order_relaxed);
   }
 
   // True when `task`, the one being joined, waits for a worker while every busy worker is
@@ -136,11 +137,12 @@ struct Pool {
 
   // Queues the subtree at `handle` for an idle worker.
   Task* Add(FolderHandle handle, std::string path, std::size_t nameOffset,
-            std::vector<FolderId> ancestors = {}) {
+            std::vector<FolderId> ancestors = {}, bool handleIsParent = false) {
     std::lock_guard lock(mutex);
     all.push_back(std::make_unique<Task>());
     Task* task = all.back().get();
     task->handle = handle;
+    task->handleIsParent = handleIsParent;
     task->path = std::move(path);
     task->nameOffset = nameOffset;
     task->ancestors = std::move(ancestors);
@@ -175,7 +177,6 @@ struct Growth {
   Phase phase = Phase::kWatching;
   std::chrono::steady_clock::time_point lastTime;
   std::chrono::nanoseconds lastCpu{0};
-  std::uint64_t lastWork = 0;
   std::uint64_t lastPauses = 0;
   int lastPaused = 0;
   // Where the rate at the current count (or the judged one) is taken from, and over how many
@@ -191,6 +192,10 @@ struct Growth {
   double RateSince(std::chrono::steady_clock::time_point now, std::uint64_t done) const {
     return static_cast<double>(done - rateWork) /
            std::chrono::duration<double>(now - rateTime).count();
+  }
+  // Enough looks and work since StartRate for a rate.
+  bool RateReady(std::uint64_t done) const {
+    return rateLooks >= kRateLooks && done - rateWork >= kLeastJudgedWork;
   }
   void StartRate(std::chrono::steady_clock::time_point now, std::uint64_t done) {
     rateTime = now;
@@ -284,12 +289,22 @@ class TaskOutput final : public WalkOutput {
     return true;
   }
 
-  bool Hungry() const override { return walk_.pool.hungry.load(std::memory_order_relaxed); }
+  int Hungry() const override { return walk_.pool.hungry.load(std::memory_order_relaxed); }
 
   Task* Split(FolderHandle parent, std::string_view parentPath, std::string_view name,
               std::vector<FolderId> ancestors) override {
     // A waiting task holds its folder open: room for it is taken from the shared room.
     if (!walk_.spareRoom.TryTake()) return nullptr;
+    std::string path(parentPath);
+    path.append(name);
+    path.push_back(kPathSeparator);
+    // The parent's duplicate costs the storage nothing: the worker that takes the task opens
+    // the folder, and this one goes on at once (a split on a share costs it no round trips).
+    const FolderHandle parentCopy = walk_.source.Duplicate(parent);
+    if (parentCopy >= 0) {
+      return walk_.pool.Add(parentCopy, std::move(path), parentPath.size(), std::move(ancestors),
+                            true);
+    }
     const FolderHandle child = walk_.source.OpenChild(parent, name);
     // A folder swapped for a link since it was listed is left to the walker, which checks it.
     const bool swapped = child >= 0 && walk_.source.OpenedThroughLink(child);
@@ -298,9 +313,6 @@ class TaskOutput final : public WalkOutput {
       walk_.spareRoom.Give();
       return nullptr;
     }
-    std::string path(parentPath);
-    path.append(name);
-    path.push_back(kPathSeparator);
     return walk_.pool.Add(child, std::move(path), parentPath.size(), std::move(ancestors));
   }
 
@@ -449,7 +461,14 @@ void RunWorker(ParallelWalk& walk) {
     try {
       Walker walker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
                                 pool.halt.get_token(), kSmallestBudget, &walk.spareRoom});
-      walker.RunTask(task.handle, task.path, task.ancestors);
+      if (task.handleIsParent) {
+        const std::string_view path(task.path);
+        walker.RunSubfolderTask(task.handle, path.substr(0, task.nameOffset),
+                                path.substr(task.nameOffset, path.size() - 1 - task.nameOffset),
+                                task.ancestors);
+      } else {
+        walker.RunTask(task.handle, task.path, task.ancestors);
+      }
     } catch (...) {
       // The join hands out what the task found up to here, then ends the walk with the error.
       failed = true;
@@ -635,9 +654,7 @@ void ParallelWalk::Look(std::chrono::steady_clock::time_point now) {
                         std::memory_order_relaxed);
   const std::uint64_t work = growth.work.load(std::memory_order_relaxed);
   const std::chrono::nanoseconds cpu = request.cpuTime();
-  if (work - growth.lastWork < kLeastJudgedWork || cpu < growth.lastCpu) {
-    return;  // too little done to judge: the next look takes this tick in
-  }
+  if (cpu < growth.lastCpu) return;
   const double seconds = Seconds(now - growth.lastTime).count();
   // Workers that waited for the join since the last look: the join sets the pace, not the
   // storage, and more workers would only wait with them.
@@ -649,7 +666,6 @@ void ParallelWalk::Look(std::chrono::steady_clock::time_point now) {
   const double use = Seconds(cpu - growth.lastCpu).count() / (seconds * working);
   growth.lastTime = now;
   growth.lastCpu = cpu;
-  growth.lastWork = work;
   growth.lastPauses = pauses;
   growth.lastPaused = pausedNow;
   ++growth.rateLooks;
@@ -661,7 +677,7 @@ void ParallelWalk::Look(std::chrono::steady_clock::time_point now) {
       growth.StartRate(now, work);
       return;
     case Growth::Phase::kJudging:
-      if (growth.rateLooks < kRateLooks) return;
+      if (!growth.RateReady(work)) return;
       if (growth.RateSince(now, work) < growth.rateBefore * kWorthwhileRise) {
         growth.holdLooks = std::exchange(growth.nextHold, growth.nextHold * 2);
       } else {
@@ -680,13 +696,17 @@ void ParallelWalk::Look(std::chrono::steady_clock::time_point now) {
   }
   if (use >= kWaitingUse || joinBound || pool.idle.load() > 0) return;
   const bool judged = use >= kIdleUse;
-  if (judged && growth.rateLooks < kRateLooks) return;
+  if (judged && !growth.RateReady(work)) return;
   const double rate = growth.RateSince(now, work);
+  // All but idle workers: as many more as would bring them to kWaitingUse, up to eight times.
+  const int times =
+      judged ? 2 : std::clamp(static_cast<int>(kWaitingUse / std::max(use, 0.01)), 2, 8);
   const int current = [&] {
     std::lock_guard lock(pool.mutex);
     return static_cast<int>(threads.size());
   }();
-  if (current >= mostWorkers || !AddWorkers(std::min(current, mostWorkers - current))) {
+  if (current >= mostWorkers ||
+      !AddWorkers(std::min(current * (times - 1), mostWorkers - current))) {
     growth.over.store(true);
     return;
   }

@@ -59,10 +59,12 @@ struct Batch {
   }
 };
 
-// A subtree for one worker: its folder, opened by the worker that split it off, and the
-// records it yields.
+// A subtree for one worker: its folder, opened by the worker that split it off (or its parent's,
+// a duplicate handle, the folder then opened by the worker that walks it), and the records it
+// yields.
 struct Task {
   FolderHandle handle;
+  bool handleIsParent = false;
   std::string path;                 // with "/" at the end
   std::size_t nameOffset;           // where the folder's own name starts in `path`
   std::vector<FolderId> ancestors;  // identities of the folders above it, from the base down

@@ -39,8 +39,8 @@ class WalkOutput {
     (void)parentPath, (void)name, (void)target;
     return false;
   }
-  // True while another worker waits for a subtree to walk.
-  virtual bool Hungry() const { return false; }
+  // How many other workers wait for a subtree to walk with none waiting for them.
+  virtual int Hungry() const { return 0; }
   // Hands the subfolder `name` of the open `parent` (at `parentPath`) to another worker, with
   // the identities of the folders on its way from the base (`parent` last); null when it
   // cannot be handed over now.
@@ -115,6 +115,12 @@ class Walker {
   void RunTask(FolderHandle root, std::string_view rootPath,
                const std::vector<FolderId>& ancestors);
 
+  // Walks the subfolder `name` of the open `parent` (at `parentPath`), leaving `parent` open, as
+  // RunTask walks an open root: the subfolder is opened (and checked) here, by this walker.
+  // `ancestors` end with `parent`'s identity.
+  void RunSubfolderTask(FolderHandle parent, std::string_view parentPath, std::string_view name,
+                        const std::vector<FolderId>& ancestors);
+
   // Makes the open base folder (at `basePath`) the root of the later WalkAt calls.
   void StartAt(FolderHandle base, std::string_view basePath);
   // Walks the subfolder or link `name` of the folder at `parentPath` (the base's path or a
@@ -155,7 +161,7 @@ class Walker {
 
   void Loop(std::size_t keep);
   void EnterSubfolder(const Subfolder& subfolder);
-  void SplitOne();
+  bool SplitOne();
   void Enter(FolderHandle handle, std::optional<FolderId> identity, bool viaLink);
   void Report(std::string_view path, FolderError error);
   void ReportChild(std::size_t parentLength, std::string_view name, FolderError error);

@@ -406,6 +406,19 @@ FolderId PosixFolderSource::Identity(FolderHandle folder) {
   return FolderId{status.st_dev, status.st_ino};
 }
 
+FolderHandle PosixFolderSource::Duplicate(FolderHandle folder) {
+  if (folder < 0) return -EBADF;
+  const int fd = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return -errno;
+  State::OpenFolder info = state_->GetInfo(folder);
+  info.listed = true;
+  if (!state_->SetInfo(fd, info)) {
+    close(fd);
+    return -EMFILE;
+  }
+  return fd;
+}
+
 void PosixFolderSource::Close(FolderHandle folder) {
   if (folder < 0) return;
   state_->SetInfo(folder, State::OpenFolder{});

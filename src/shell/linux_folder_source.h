@@ -28,6 +28,7 @@ class PosixFolderSource : public FolderSource {
                    const std::function<void(const FolderEntry&)>& visit) override;
   FolderId Identity(FolderHandle folder) override;
   void Close(FolderHandle folder) override;
+  FolderHandle Duplicate(FolderHandle folder) override;
   // The soft open-file limit less 64 (half of it when that is low), at most 65,536.
   int OpenFolderBudget() const override;
 

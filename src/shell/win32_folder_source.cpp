@@ -65,6 +65,11 @@ struct Win32FolderSource::State {
     folder->path = std::move(path);
     folder->find = StartListing(folder->path, folder->first);
     if (folder->find == INVALID_HANDLE_VALUE) return -FolderErrorFromWin32(GetLastError());
+    return Add(std::move(folder));
+  }
+
+  // A handle for `folder`.
+  FolderHandle Add(std::unique_ptr<OpenFolder> folder) {
     std::lock_guard lock(mutex);
     FolderHandle handle;
     if (!free.empty()) {
@@ -152,6 +157,15 @@ FolderId Win32FolderSource::Identity(FolderHandle handle) {
   const OpenFolder* folder = state_->Find(handle);
   if (folder == nullptr) return {};
   return IdentityOf(folder->path).value_or(FolderId{});
+}
+
+FolderHandle Win32FolderSource::Duplicate(FolderHandle handle) {
+  const OpenFolder* folder = state_->Find(handle);
+  if (folder == nullptr) return -EBADF;
+  // The path alone: no listing is started, and one that is not started lists nothing.
+  auto copy = std::make_unique<OpenFolder>();
+  copy->path = folder->path;
+  return state_->Add(std::move(copy));
 }
 
 void Win32FolderSource::Close(FolderHandle handle) {

@@ -27,6 +27,7 @@ class Win32FolderSource : public FolderSource {
                    const std::function<void(const FolderEntry&)>& visit) override;
   FolderId Identity(FolderHandle folder) override;
   void Close(FolderHandle folder) override;
+  FolderHandle Duplicate(FolderHandle folder) override;
 
   // Facts of the entry `name` of an open folder, by its path (the entry itself: a link's own
   // attributes, as the listing gives them); the walk takes them from the listing instead.

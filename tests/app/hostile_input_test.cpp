@@ -555,6 +555,12 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
     form.DirectoryEdit1->SetText(QStringLiteral("SLOW"));
     form.Edit1->setText(QString());
     bool acted = false;
+    const auto waitUntilActed = [&] {
+      const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!acted && std::chrono::steady_clock::now() < ceiling) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      }
+    };
     QTimer::singleShot(after, &form, [&] {
       acted = true;
       if (action != 2) QTest::keyClick(&form, Qt::Key_Escape);
@@ -565,6 +571,8 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
     EXPECT_FALSE(form.SearchRunning());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     if (action >= 2) {
+      // A walk may end before the close comes: the window closes then, idle.
+      waitUntilActed();
       EXPECT_FALSE(form.isVisible());
     } else {
       // Escape: the files found so far are the result, and the window is as before the run.
@@ -581,10 +589,7 @@ TEST_F(HostileInputTest, EscapeAndCloseAtRandomMomentsOfASearch) {
       EXPECT_TRUE(form.BitBtn1->isEnabled());
       // The window takes input again: a second search runs to its end (once the Escape is
       // spent, should the first search have ended before it came).
-      const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!acted && std::chrono::steady_clock::now() < ceiling) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      }
+      waitUntilActed();
       StartSearch(form);
       EXPECT_EQ(FoundFiles.size(), static_cast<std::size_t>(tree->folders));
     }

@@ -115,10 +115,10 @@ class TreeSource : public FolderSource {
     return path == std::string("B") + kPathSeparator ? NewHandle(0) : -2;
   }
 
-  // Folders opened so far, and the most open at once.
+  // Folders opened so far (a duplicate handle opens nothing), and the most open at once.
   int OpenCount() {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(open_.size());
+    return static_cast<int>(open_.size()) - duplicates_;
   }
   int OpenPeak() {
     std::lock_guard lock(mutex_);
@@ -132,6 +132,13 @@ class TreeSource : public FolderSource {
       return folders_[entry.folder].openable ? NewHandle(entry.folder) : -kDenied;
     }
     return -2;
+  }
+
+  FolderHandle Duplicate(FolderHandle handle) override {
+    const FolderHandle copy = NewHandle(Get(handle));
+    std::lock_guard lock(mutex_);
+    if (copy >= 0) ++duplicates_;
+    return copy;
   }
 
   FolderError List(FolderHandle handle,
@@ -242,6 +249,7 @@ class TreeSource : public FolderSource {
   std::mutex mutex_;
   int openNow_ = 0;
   int openPeak_ = 0;
+  int duplicates_ = 0;
   int listings_ = 0;
   int throwAtListing_ = 0;
   int noMemoryFor_ = -1;
