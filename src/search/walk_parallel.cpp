@@ -7,9 +7,10 @@
 // base task's records in order and follows each marker as it meets it, so it hands every file
 // to the sink in the one-thread walk's order, the first unfinished task streaming straight out.
 //
-// Splitting: a worker that sees another worker idle hands it the last unentered subfolder of
+// Splitting: a worker that sees other workers idle hands each the last unentered subfolder of
 // the shallowest open level that has one: the largest piece of work left, and the one its own
-// walk would reach last, so the two overlap longest. Links are not split nor entered by
+// walk would reach last, so the two overlap longest. The taker opens that folder, from a
+// duplicate of its parent's handle, so a split costs the splitter no round trip to the storage. Links are not split nor entered by
 // workers: whether a link is entered depends on the link routes taken before it in walk order,
 // so a worker records it and the joining thread walks it, in order, with one walker that keeps
 // the folders of its way open from one link to the next. A link back to a folder on the way
