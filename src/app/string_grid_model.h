@@ -12,8 +12,8 @@ namespace quarn {
 
 // The most bytes of a cell text the view is given to paint: more than any column shows on any
 // screen. The view lays out the whole text it is given at every repaint, and a folder
-// thousands of levels deep is a megabyte; the grid keeps the whole text for sorting, copying
-// and saving.
+// thousands of levels deep is a megabyte; sorting, copying and saving use the whole text (a
+// folder cell's is made no further than this for painting).
 inline constexpr std::size_t kPaintedCellBytes = 4096;
 
 // Shows the data rows of a StringGrid (rows 1..) and its title row as the horizontal header.
