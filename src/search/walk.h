@@ -59,7 +59,8 @@ using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
 
 // How far a parallel walk may go in memory and threads.
 struct WalkLimits {
-  // Records found ahead of the join that may wait in memory before workers pause.
+  // Records found ahead of the join that may wait in memory before workers pause (up to three
+  // times as many once the join has waited for the task it joins while workers paused).
   std::size_t waitingBytes = std::size_t{16} << 20;
   // Makes the workers' threads (empty: std::thread); the walk goes on with those it could make.
   ThreadStarter startThread;

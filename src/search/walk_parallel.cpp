@@ -10,18 +10,19 @@
 // Splitting: a worker that sees other workers idle hands each the last unentered subfolder of
 // the shallowest open level that has one: the largest piece of work left, and the one its own
 // walk would reach last, so the two overlap longest. The taker opens that folder, from a
-// duplicate of its parent's handle, so a split costs the splitter no round trip to the storage. Links are not split nor entered by
-// workers: whether a link is entered depends on the link routes taken before it in walk order,
-// so a worker records it and the joining thread walks it, in order, with one walker that keeps
-// the folders of its way open from one link to the next. A link back to a folder on the way
-// from the base is a loop, never entered: a task carries the identities of the folders above
-// it, so its worker drops such a link itself.
+// duplicate of its parent's handle, so a split costs the splitter no round trip to the storage.
+// Links are not split nor entered by workers: whether a link is entered depends on the link routes
+// taken before it in walk order, so a worker records it and the joining thread walks it, in order,
+// with one walker that keeps the folders of its way open from one link to the next. A link back to
+// a folder on the way from the base is a loop, never entered: a task carries the identities of the
+// folders above it, so its worker drops such a link itself.
 //
 // Memory: records wait in memory until the join reaches them. A worker whose task is not the
-// one being joined pauses while more than WalkLimits::waitingBytes wait; the worker of the task
-// being joined pauses only while it is many batches ahead of the join. Should every busy
-// worker be paused while the task being joined still waits for a worker, the joining thread
-// walks that task itself, so the join never waits on a paused worker.
+// one being joined pauses while more than WalkLimits::waitingBytes wait (a room widened, up to
+// kMostRoomTimes, whenever the join must wait for the task it joins while workers pause); the
+// worker of the task being joined pauses only while it is many batches ahead of the join. Should
+// every busy worker be paused while the task being joined still waits for a worker, the joining
+// thread walks that task itself, so the join never waits on a paused worker.
 //
 // Growing: a walk asked to grow (WalkRequest::mostWorkers, with a CPU clock) watches how its
 // workers do (Growth) and doubles them while they wait on the storage and more of them raise
@@ -76,6 +77,12 @@ void WaitOrHalt(std::condition_variable_any& wake, Lock& lock, const std::stop_t
 // Batches the task being joined may be ahead of the join.
 constexpr int kHeadBatchesAhead = 8;
 
+// How many times WalkLimits::waitingBytes the records waiting for the join may come to while
+// the join waits for the task it joins and other workers pause for room: on a cold disk the
+// joined task's worker sets the pace alone, while the others, far ahead in walk order, could go
+// on.
+constexpr std::size_t kMostRoomTimes = 3;
+
 // The least work (folders entered, facts read) a rate of a growing walk is taken over;
 // the looks a rate is taken over (one look's rate swings with the folders it happened to meet);
 // how many looks new workers get to find work before their doubling is judged all the same; how
@@ -118,6 +125,9 @@ struct Pool {
   std::atomic<int> hungry{0};            // workers waiting, less the tasks waiting for them
   std::atomic<Task*> head{nullptr};      // the task being joined
   std::atomic<std::size_t> waitingBytes{0};
+  // The room for waiting records: WalkLimits::waitingBytes, widened up to kMostRoomTimes that.
+  std::atomic<std::size_t> roomBytes{0};
+  std::size_t baseRoomBytes = 0;
   std::stop_source halt;  // ends the workers (the caller's stop, an error, the end)
   std::exception_ptr error;
 
@@ -151,6 +161,16 @@ struct Pool {
     UpdateHungry();
     wake.notify_one();
     return task;
+  }
+
+  // More room for waiting records, up to kMostRoomTimes the walk's limit; then wakes the paused
+  // workers.
+  void Widen() {
+    const std::size_t widened =
+        std::min(roomBytes.load() + baseRoomBytes / 4, baseRoomBytes * kMostRoomTimes);
+    if (widened == roomBytes.load()) return;
+    roomBytes.store(widened);
+    WakePaused();
   }
 
   // Wakes the paused workers, if any.
@@ -209,7 +229,6 @@ struct Growth {
 struct ParallelWalk {
   FolderSource& source;
   const WalkRequest& request;
-  std::size_t waitingLimit;
   SpareHandleRoom spareRoom;
   int mostWorkers;
   const WalkLimits& limits;
@@ -401,7 +420,7 @@ class TaskOutput final : public WalkOutput {
   bool MayGoOn() const {
     if (walk_.Stopped()) return true;
     if (walk_.pool.head.load() == &task_) return task_.queued.load() < kHeadBatchesAhead;
-    return walk_.pool.waitingBytes.load() <= walk_.waitingLimit;
+    return walk_.pool.waitingBytes.load() <= walk_.pool.roomBytes.load();
   }
 
   void WaitForRoom() {
@@ -525,9 +544,9 @@ struct Cursor {
 // still waits for one.
 bool ClaimStalledTask(ParallelWalk& walk, Task& task) {
   Pool& pool = walk.pool;
-  if (!pool.Stalled(task, walk.waitingLimit)) return false;
+  if (!pool.Stalled(task, pool.roomBytes.load())) return false;
   std::lock_guard lock(pool.mutex);
-  if (!pool.Stalled(task, walk.waitingLimit)) {
+  if (!pool.Stalled(task, pool.roomBytes.load())) {
     return false;
   }
   std::erase(pool.waiting, &task);
@@ -555,9 +574,11 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
                         EntryKind::kFolder, FolderId{});
       return false;
     }
+    // The join is about to wait for a task being walked while workers pause for room.
+    if (task.started.load() && pool.paused.load() > 0) pool.Widen();
     // Wakes on a batch, the task's end, a worker's pause or the halt.
     WaitOrHalt(task.ready, lock, halt, [&] {
-      return !task.batches.empty() || task.finished || pool.Stalled(task, walk.waitingLimit);
+      return !task.batches.empty() || task.finished || pool.Stalled(task, pool.roomBytes.load());
     });
   }
   if (task.batches.empty()) return false;
@@ -775,15 +796,10 @@ void SearchFolder(FolderSource& source, const WalkRequest& request, const FileSi
     WalkOnOneThread(source, request, sink);
     return;
   }
-  ParallelWalk walk{source,
-                    request,
-                    limits.waitingBytes,
-                    SpareHandleRoom(budget - (mostWorkers + 1) * kSmallestBudget),
-                    mostWorkers,
-                    limits,
-                    {},
-                    {},
-                    {}};
+  ParallelWalk walk{
+      source,      request, SpareHandleRoom(budget - (mostWorkers + 1) * kSmallestBudget),
+      mostWorkers, limits,  {},
+      {},          {}};
   walk.growth.over.store(workers >= mostWorkers);
   if (request.cpuTime) {
     walk.growth.lastTime = std::chrono::steady_clock::now();
@@ -794,6 +810,8 @@ void SearchFolder(FolderSource& source, const WalkRequest& request, const FileSi
         (walk.growth.lastTime + limits.growthTick).time_since_epoch().count());
   }
   Pool& pool = walk.pool;
+  pool.baseRoomBytes = limits.waitingBytes;
+  pool.roomBytes.store(limits.waitingBytes);
   std::string basePath = NormaliseBaseFolder(request.baseFolder);
   const FolderHandle baseHandle = source.OpenBase(basePath);
   if (baseHandle < 0) {
