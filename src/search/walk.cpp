@@ -72,13 +72,17 @@ void Walker::Run(std::string_view baseFolder) {
   while (!levels_.empty()) Leave();
 }
 
-void Walker::RunTask(FolderHandle root, std::string_view rootPath,
-                     const std::vector<FolderId>& ancestors) {
+void Walker::BeginTask(std::string_view path, const std::vector<FolderId>& ancestors) {
   ownsRoot_ = false;
   ancestors_ = &ancestors;
   firstHeld_ = 1;
   held_ = 1;
-  path_.assign(rootPath);
+  path_.assign(path);
+}
+
+void Walker::RunTask(FolderHandle root, std::string_view rootPath,
+                     const std::vector<FolderId>& ancestors) {
+  BeginTask(rootPath, ancestors);
   Enter(root, std::nullopt, false);
   Loop(0);
   while (!levels_.empty()) Leave();
@@ -86,11 +90,7 @@ void Walker::RunTask(FolderHandle root, std::string_view rootPath,
 
 void Walker::RunSubfolderTask(FolderHandle parent, std::string_view parentPath,
                               std::string_view name, const std::vector<FolderId>& ancestors) {
-  ownsRoot_ = false;
-  ancestors_ = &ancestors;
-  firstHeld_ = 1;
-  held_ = 1;
-  path_.assign(parentPath);
+  BeginTask(parentPath, ancestors);
   levels_.push_back({parent, path_.size(), names_.size(), subfolders_.size(), subfolders_.size(),
                      ancestors.empty() ? std::nullopt : std::optional(ancestors.back()), false});
   subfolders_.push_back({names_.size(), name.size(), EntryKind::kFolder, FolderId{}});

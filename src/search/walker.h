@@ -159,6 +159,8 @@ class Walker {
     }
   };
 
+  // Makes the walker a task's, at `path`, below `ancestors`, its root left open.
+  void BeginTask(std::string_view path, const std::vector<FolderId>& ancestors);
   void Loop(std::size_t keep);
   void EnterSubfolder(const Subfolder& subfolder);
   bool SplitOne();

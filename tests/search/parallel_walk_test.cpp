@@ -388,15 +388,17 @@ TEST(ParallelWalkTest, GoesOnWithTheThreadsThatCouldBeMade) {
 
 TEST(ParallelWalkTest, AStalledSinkKeepsTheOrderWhileWorkersPause) {
   // With no room for waiting records every worker but the joined one pauses at once; a sink
-  // that dawdles keeps them paused for most of the walk.
+  // that dawdles keeps them paused for most of the walk. With a little room, the room widens
+  // as the join waits for the task it joins.
   const std::vector<Folder> tree = RandomTree(4, 1500, true);
   TreeSource referenceSource(tree, 256);
   const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
-  for (int workers : {2, 8, 64}) {
-    SCOPED_TRACE(testing::Message() << workers << " workers");
-    TreeSource source(tree, 256);
+  for (const auto& [workers, room] :
+       {std::pair<int, std::size_t>{2, 0}, {8, 0}, {64, 0}, {8, 4096}, {64, 4096}}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers, " << room << " bytes of room");
+    TreeSource source(tree, 256, std::chrono::microseconds(room ? 100 : 0));
     WalkLimits limits;
-    limits.waitingBytes = 0;
+    limits.waitingBytes = room;
     std::size_t files = 0;
     const auto dawdle = [&] {
       if (++files % 64 == 0) std::this_thread::yield();
