@@ -113,7 +113,7 @@ struct SearchJob {
                               .masks = masks,
                               .recurse = recurse,
                               .workers = workers,
-                              .mostWorkers = FitWalkersToAddressSpace(kMostGrownWalkers),
+                              .mostWorkers = MostGrownWalkers(baseFolder, workers),
                               .cpuTime = ProcessRunTime,
                               .readFacts = true,
                               .stop = stop.get_token(),

@@ -220,7 +220,7 @@ int Run(const std::vector<std::string_view>& arguments) {
   // Without -j the walk starts with one thread a CPU and grows while they wait on the storage.
   if (request.threads == 0) {
     request.threads = DefaultThreads();
-    request.mostThreads = FitWalkersToAddressSpace(kMostGrownWalkers);
+    request.mostThreads = MostGrownWalkers(request.baseFolder, request.threads);
   }
   request.threads =
       FitWalkersToAddressSpace(ScaleWorkers(request.threads, std::getenv("QUARN_WALKERS_PER_CPU")));

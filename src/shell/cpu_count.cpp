@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "search/walk.h"
 #include "search/whole_number.h"
+#include "shell/heap_memory.h"
 
 namespace quarn {
 
@@ -59,6 +61,11 @@ std::string CgroupPath(std::string_view procSelfCgroup, std::string_view control
     }
   }
   return {};
+}
+
+int MostGrownWalkers(const std::string& baseFolder, int workers) {
+  if (workers <= 1 && !OnRemoteStorage(baseFolder)) return workers;
+  return FitWalkersToAddressSpace(kMostGrownWalkers);
 }
 
 }  // namespace quarn

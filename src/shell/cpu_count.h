@@ -37,6 +37,16 @@ std::string CgroupPath(std::string_view procSelfCgroup, std::string_view control
 // cgroup and the groups above it, version 2 or 1): the default number of walk threads.
 int ProcessCpuCount();
 
+// True when `folder` (empty: the current directory) lies on storage reached over a network or
+// through a user-space file system (NFS, SMB, FUSE ...; Windows: a share), whose walk waits on
+// round trips whatever the CPUs; false when not known.
+bool OnRemoteStorage(const std::string& folder);
+
+// The most walkers a walk of `baseFolder` that starts with `workers` may grow to: kMostGrownWalkers
+// fitted to the address space, but `workers` for one walker on local storage: on one CPU a hot
+// walk pays more for the parallel join than a grown one wins there.
+int MostGrownWalkers(const std::string& baseFolder, int workers);
+
 // The time all the process's threads have run so far, or waited to run while other programs
 // had the CPUs (Linux: the schedstat of every thread; Windows: the CPU time alone): a walk's
 // CpuClock, which tells whether its threads sleep on the storage, not on a busy machine.

@@ -2,9 +2,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -115,6 +117,26 @@ std::chrono::nanoseconds ProcessRunTime() {
   timespec time{};
   if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time) != 0) return {};
   return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+bool OnRemoteStorage(const std::string& folder) {
+  // statfs's f_type of network and user-space file systems.
+  static constexpr unsigned long kRemoteTypes[] = {
+      0x6969,      // NFS
+      0x517B,      // SMB
+      0xFE534D42,  // SMB2
+      0xFF534D42,  // CIFS
+      0x65735546,  // FUSE
+      0x01021997,  // 9P
+      0x00C36400,  // Ceph
+      0x5346414F,  // AFS
+      0x73757245,  // Coda
+  };
+  struct statfs status;
+  if (statfs(folder.empty() ? "." : folder.c_str(), &status) != 0) return false;
+  const auto type = static_cast<unsigned long>(status.f_type) & 0xFFFFFFFFul;
+  return std::find(std::begin(kRemoteTypes), std::end(kRemoteTypes), type) !=
+         std::end(kRemoteTypes);
 }
 
 }  // namespace quarn

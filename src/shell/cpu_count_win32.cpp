@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <bit>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "shell/cpu_count.h"
@@ -27,6 +29,23 @@ std::chrono::nanoseconds ProcessRunTime() {
   };
   // In units of 100 nanoseconds.
   return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);
+}
+
+bool OnRemoteStorage(const std::string& typed) {
+  std::string_view folder(typed);
+  // "\\?\UNC\server\share" is a share, "\\?\C:\..." the drive after the prefix.
+  if (folder.starts_with("\\\\?\\") || folder.starts_with("\\\\.\\")) {
+    folder.remove_prefix(4);
+    if (folder.starts_with("UNC\\")) return true;
+  }
+  // A share's path ("\\server\share", "//server/share"), or a drive the system maps to one.
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (folder.size() >= 2 && separator(folder[0]) && separator(folder[1])) return true;
+  if (folder.size() >= 2 && folder[1] == ':') {
+    const wchar_t root[] = {static_cast<wchar_t>(folder[0]), L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) == DRIVE_REMOTE;
+  }
+  return GetDriveTypeW(nullptr) == DRIVE_REMOTE;  // the current directory's drive
 }
 
 }  // namespace quarn

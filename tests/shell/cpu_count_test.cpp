@@ -1,6 +1,6 @@
 // The CPUs the process may use: the arithmetic over given masks and quotas, the texts of
 // cpu.max, cpu.cfs_quota_us and /proc/self/cgroup, and the real affinity mask narrowed to one
-// CPU; the run time that tells a growing walk whether its threads wait.
+// CPU; the run time that tells a growing walk whether its threads wait; which walks may grow.
 #include "shell/cpu_count.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,9 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+
+#include "search/walk.h"
+#include "shell/heap_memory.h"
 
 namespace quarn {
 namespace {
@@ -106,6 +109,14 @@ TEST(CpuCountTest, AMaskOfOneCpuGivesOneWalker) {
     if (sched_setaffinity(0, sizeof one, &one) == 0) narrowed = ProcessCpuCount();
   }).join();
   EXPECT_EQ(narrowed, 1);
+}
+
+TEST(CpuCountTest, OneWalkerOfALocalFolderDoesNotGrow) {
+  // /proc is never remote; a folder that cannot be asked is not taken for remote either.
+  EXPECT_FALSE(OnRemoteStorage("/proc"));
+  EXPECT_FALSE(OnRemoteStorage("/proc/no such folder"));
+  EXPECT_EQ(MostGrownWalkers("/proc", 1), 1);
+  EXPECT_EQ(MostGrownWalkers("/proc", 2), FitWalkersToAddressSpace(kMostGrownWalkers));
 }
 
 TEST(CpuCountTest, RunTimeGrowsWhileAThreadRuns) {
