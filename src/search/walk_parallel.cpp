@@ -676,8 +676,8 @@ void ParallelWalk::Look(std::chrono::steady_clock::time_point now) {
                         std::memory_order_relaxed);
   const std::uint64_t work = growth.work.load(std::memory_order_relaxed);
   const std::chrono::nanoseconds cpu = request.cpuTime();
-  if (cpu < growth.lastCpu) return;
   const double seconds = Seconds(now - growth.lastTime).count();
+  if (cpu < growth.lastCpu || seconds <= 0) return;  // a clock that did not move on
   // Workers that waited for the join since the last look: the join sets the pace, not the
   // storage, and more workers would only wait with them.
   const std::uint64_t pauses = pool.pauses.load(std::memory_order_relaxed);
