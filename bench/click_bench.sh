@@ -7,7 +7,8 @@
 # Needs Xvfb, xdotool and xprop (make deps-bench installs them). The display is :99 unless
 # QUARN_BENCH_DISPLAY says otherwise. QUARN_CLICK_CPUS (a taskset CPU list) holds the window to
 # those CPUs; QUARN_CLICK_PEER=none leaves bfs out (the slow-storage group times its peers
-# apart).
+# apart); QUARN_CLICK_FIRST_ROWS=1 also times the click to the first rows painted in the table
+# (ImageMagick's import reads the table's first rows from the screen until they change).
 set -euo pipefail
 
 quarn="$1"
@@ -17,8 +18,11 @@ cold="${4:-}"
 display="${QUARN_BENCH_DISPLAY:-:99}"
 cpus="${QUARN_CLICK_CPUS:-}"
 peer="${QUARN_CLICK_PEER:-bfs}"
+first_rows="${QUARN_CLICK_FIRST_ROWS:-}"
 
-for tool in Xvfb xdotool xprop bfs; do
+tools=(Xvfb xdotool xprop bfs)
+[ -z "$first_rows" ] || tools+=(import)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "click_bench: $tool is missing" >&2; exit 1; }
 done
 
@@ -27,12 +31,12 @@ xvfb_pid=$!
 quarn_pid=""
 spy_pid=""
 cleanup() {
-  for pid in $spy_pid $quarn_pid $xvfb_pid; do
+  for pid in ${watch_pid:-} $spy_pid $quarn_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
 }
-trap cleanup EXIT
+trap 'cleanup; rm -f "${rows_file:-}"' EXIT
 sleep 1
 # No session bus: the window must not reach the desktop's services.
 export DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
@@ -63,15 +67,33 @@ click_search() {
   xdotool mousemove --window "$window" 726 74 click 1
 }
 
+# The table's first rows at the design size, read from the screen.
+rows_picture() { import -window "$window" -crop 300x50+55+205 png:- 2>/dev/null | md5sum; }
+# watch_rows START REFERENCE OUT: writes to OUT the seconds from START until the first rows
+# differ from REFERENCE (the table as it was before the click).
+watch_rows() {
+  while [ "$(rows_picture)" = "$2" ]; do :; done
+  awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }' >"$3"
+}
+rows_file="$(mktemp)"
+watch_pid=""
+
 # One search: xprop reports every change of the title as it happens (no polling), so the end
-# is seen when the title stops reading "Searching...".
+# is seen when the title stops reading "Searching...". With first_rows, the seconds until the
+# first rows showed land in rows_file ("-" when they did not change).
 search_seconds() {
-  local line start
+  local line start reference=""
+  echo - >"$rows_file"
+  [ -z "$first_rows" ] || reference="$(rows_picture)"
   coproc SPY { exec xprop -spy -id "$window" WM_NAME; }
   spy_pid=$SPY_PID
   read -r line <&"${SPY[0]}"  # the title as it stands
   start="$(now)"
   click_search
+  if [ -n "$first_rows" ]; then
+    watch_rows "$start" "$reference" "$rows_file" &
+    watch_pid=$!
+  fi
   while read -r line <&"${SPY[0]}"; do
     case "$line" in *'"Searching..."'*) ;; *) break ;; esac
   done
@@ -80,6 +102,13 @@ search_seconds() {
   kill "$spy_pid" 2>/dev/null || true
   wait "$spy_pid" 2>/dev/null || true
   spy_pid=""
+  if [ -n "$watch_pid" ]; then
+    # Rows that first show with the end are seen by one more look.
+    for _ in $(seq 20); do kill -0 "$watch_pid" 2>/dev/null || break; sleep 0.05; done
+    kill "$watch_pid" 2>/dev/null || true
+    wait "$watch_pid" 2>/dev/null || true
+    watch_pid=""
+  fi
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
@@ -87,8 +116,10 @@ echo "window: $quarn, tree: $tree, ${cold:-hot} cache, resident at start $(resid
 for run in $(seq "$runs"); do
   drop_caches
   quarn_s="$(search_seconds)"
+  rows_s=""
+  [ -z "$first_rows" ] || rows_s=", first rows $(cat "$rows_file") s"
   if [ "$peer" = none ]; then
-    echo "run $run: Start search $quarn_s s, resident $(resident_kib) KiB"
+    echo "run $run: Start search $quarn_s s$rows_s, resident $(resident_kib) KiB"
     continue
   fi
   sleep 0.5

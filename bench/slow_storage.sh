@@ -99,17 +99,21 @@ timed() {
 }
 
 # clicked DELAY_MS NAME CPUS: the window started on the mount, "Start search" clicked, until
-# the title is back (bench/click_bench.sh, without its peer).
+# the title is back, and until the first rows are painted (bench/click_bench.sh, without its
+# peer).
 clicked() {
-  local delay_ms="$1" name="$2" cpus="$3" run line seconds
+  local delay_ms="$1" name="$2" cpus="$3" run line seconds rows
   for run in $(seq "$runs"); do
     mount_slow $((delay_ms * 1000))
-    line="$(QUARN_CLICK_CPUS="$cpus" QUARN_CLICK_PEER=none "$here/click_bench.sh" "$window" \
-      "$mnt" 1 | grep '^run 1:')" || true
+    line="$(QUARN_CLICK_CPUS="$cpus" QUARN_CLICK_PEER=none QUARN_CLICK_FIRST_ROWS=1 \
+      "$here/click_bench.sh" "$window" "$mnt" 1 | grep '^run 1:')" || true
     unmount
     seconds="$(sed -n 's/^run 1: Start search \([0-9.]*\) s.*/\1/p' <<<"$line")"
+    rows="$(sed -n 's/.*, first rows \([0-9.]*\) s.*/\1/p' <<<"$line")"
     if [ -n "$seconds" ]; then
-      report "$name" "$seconds" "$(cat "$work/count")" "$delay_ms"
+      report "$name: click to title back" "$seconds" "$(cat "$work/count")" "$delay_ms"
+      printf '  %-46s %6s s\n' "$name: click to first rows" "${rows:--}" |
+        tee -a "$out/slow_storage.txt"
     else
       echo "  $name: the click did not give a time" | tee -a "$out/slow_storage.txt"
     fi
@@ -130,8 +134,8 @@ for delay_ms in $delays; do
   timed "$delay_ms" "quarn-find --rows T" "$qf" --rows MNT
   timed "$delay_ms" "quarn-find -j 64 --rows T" "$qf" -j 64 --rows MNT
   if [ -n "$window" ] && [ -x "$window" ]; then
-    clicked "$delay_ms" "the window, 2 CPUs: click to title back" 0,1
-    clicked "$delay_ms" "the window: click to title back" ""
+    clicked "$delay_ms" "the window, 2 CPUs" 0,1
+    clicked "$delay_ms" "the window" ""
   fi
   timed "$delay_ms" "bfs T -type f" bfs MNT -type f
   timed "$delay_ms" "find T -type f" find MNT -type f
@@ -159,4 +163,9 @@ for block in blocks:
     clicked = seconds.get("the window, 2 CPUs: click to title back")
     if clicked and rows:
         check("the window, 2 CPUs / quarn-find --rows T, 2 CPUs", clicked / rows, 2)
+    first = re.search(r"^  the window, 2 CPUs: click to first rows\s+([0-9.]+) s", block, re.M)
+    if first:
+        value = float(first.group(1))
+        print(f"  {delay} ms: the window, 2 CPUs: first rows {value:.2f} s (target 0.5 s) "
+              f"{'met' if value <= 0.5 else 'MISSED'}")
 EOF

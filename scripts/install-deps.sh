@@ -10,7 +10,8 @@ build=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu
 build+=(libxcb1-dev)
 test=(libgtest-dev googletest fonts-dejavu-core fonts-liberation2 clang-format dbus-daemon)
 # fuse3, libfuse3-dev: the slow-storage group's FUSE file system (bench/slow_fs.cpp).
-bench=(hyperfine bfs fd-find findutils python3 time xvfb xdotool x11-utils fuse3 libfuse3-dev)
+bench=(hyperfine bfs fd-find findutils python3 time xvfb xdotool x11-utils fuse3 libfuse3-dev
+  imagemagick)
 # fuzz: clang, its libFuzzer, ASan and UBSan runtimes (libclang-rt-14-dev on Debian 12) and
 # the C++ library headers it compiles against (g++).
 fuzz=(clang libclang-rt-14-dev g++ cmake make)
