@@ -138,12 +138,12 @@ struct Pool {
 
   // True when `task`, the one being joined, waits for a worker while every busy worker is
   // paused for good: none of them walks `task`, so each waits for the records in memory to fall
-  // below `limit`, which only the join can make them do. The joining thread then walks `task`
+  // below the room, which only the join can make them do. The joining thread then walks `task`
   // itself (ClaimStalledTask makes sure, under the mutex).
-  bool Stalled(const Task& task, std::size_t limit) const {
+  bool Stalled(const Task& task) const {
     const int pausedNow = paused.load();
     return pausedNow > 0 && !task.started.load() && idle.load() == 0 && pausedNow >= busy.load() &&
-           waitingBytes.load() > limit;
+           waitingBytes.load() > roomBytes.load();
   }
 
   // Queues the subtree at `handle` for an idle worker.
@@ -544,9 +544,9 @@ struct Cursor {
 // still waits for one.
 bool ClaimStalledTask(ParallelWalk& walk, Task& task) {
   Pool& pool = walk.pool;
-  if (!pool.Stalled(task, pool.roomBytes.load())) return false;
+  if (!pool.Stalled(task)) return false;
   std::lock_guard lock(pool.mutex);
-  if (!pool.Stalled(task, pool.roomBytes.load())) {
+  if (!pool.Stalled(task)) {
     return false;
   }
   std::erase(pool.waiting, &task);
@@ -577,9 +577,8 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
     // The join is about to wait for a task being walked while workers pause for room.
     if (task.started.load() && pool.paused.load() > 0) pool.Widen();
     // Wakes on a batch, the task's end, a worker's pause or the halt.
-    WaitOrHalt(task.ready, lock, halt, [&] {
-      return !task.batches.empty() || task.finished || pool.Stalled(task, pool.roomBytes.load());
-    });
+    WaitOrHalt(task.ready, lock, halt,
+               [&] { return !task.batches.empty() || task.finished || pool.Stalled(task); });
   }
   if (task.batches.empty()) return false;
   cursor.batch = std::move(task.batches.front());

@@ -155,6 +155,14 @@ struct PosixFolderSource::State {
     return true;
   }
 
+  // `fd`, a folder just opened, with what is known of it; closed again, "too many open files",
+  // when the table cannot hold it.
+  FolderHandle Keep(int fd, OpenFolder info) {
+    if (SetInfo(fd, info)) return fd;
+    close(fd);
+    return -EMFILE;
+  }
+
   int ChildNode(int node, std::string_view childName) const {
     if (node < 0) return -1;
     for (const auto& [name, child] : pathNodes[node].children) {
@@ -306,11 +314,7 @@ FolderHandle PosixFolderSource::OpenBase(const std::string& path) {
       std::free(real);
     }
   }
-  if (!state.SetInfo(fd, State::OpenFolder{node, false})) {
-    close(fd);
-    return -EMFILE;
-  }
-  return fd;
+  return state.Keep(fd, State::OpenFolder{node, false});
 }
 
 FolderHandle PosixFolderSource::OpenChild(FolderHandle parent, std::string_view name) {
@@ -333,11 +337,7 @@ FolderHandle PosixFolderSource::OpenChild(FolderHandle parent, std::string_view 
     node = viaLink ? state.NodeOfOpenFolder(fd) : state.ChildNode(parentInfo.pathNode, name);
     inPseudo = !viaLink && state.ChildInPseudo(parentInfo, name);
   }
-  if (!state.SetInfo(fd, State::OpenFolder{node, false, viaLink, inPseudo})) {
-    close(fd);
-    return -EMFILE;
-  }
-  return fd;
+  return state.Keep(fd, State::OpenFolder{node, false, viaLink, inPseudo});
 }
 
 bool PosixFolderSource::OpenedThroughLink(FolderHandle folder) {
@@ -412,11 +412,7 @@ FolderHandle PosixFolderSource::Duplicate(FolderHandle folder) {
   if (fd < 0) return -errno;
   State::OpenFolder info = state_->GetInfo(folder);
   info.listed = true;
-  if (!state_->SetInfo(fd, info)) {
-    close(fd);
-    return -EMFILE;
-  }
-  return fd;
+  return state_->Keep(fd, info);
 }
 
 void PosixFolderSource::Close(FolderHandle folder) {
