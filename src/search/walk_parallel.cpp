@@ -34,6 +34,7 @@
 // (or by the joining thread when it walks the task itself, or at the end when it was never walked);
 // the base is opened and closed by the calling thread and stays open for the links; every other
 // folder is opened and closed by the walker that enters it.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -94,9 +95,12 @@ constexpr int kMostSettlingLooks = 25;
 constexpr int kHoldLooks = 25;
 
 // Once a walk has seen its workers wait on the storage, the facts of a folder's files are read
-// after its listing, by as many threads as a fact for every kFactsAThread files, at most
-// kMostFactReaders: a folder of thousands of files is not one thread's round trips one after
-// another.
+// behind its listing (FactJob): those of a folder of kFactsAThread files or more at once, by a
+// thread for every kFactsAThread files, at most kMostFactReaders (a folder of thousands of
+// files is not one thread's round trips one after another, and its look-ups, which some
+// storage answers one at a time, begin as soon as it is listed); those of smaller folders by
+// workers with no folder to list, the biggest first, and by the join when it reaches them.
+// When no folder can be held open for them, the worker reads them itself after the listing.
 constexpr std::size_t kFactsAThread = 32;
 constexpr std::size_t kMostFactReaders = 32;
 // The share of their time the working threads spend on a CPU below which they are taken to
@@ -130,6 +134,10 @@ struct Pool {
   std::size_t baseRoomBytes = 0;
   std::stop_source halt;  // ends the workers (the caller's stop, an error, the end)
   std::exception_ptr error;
+  // Facts left to read behind the listing, a heap with the folder of most files on top (its
+  // look-ups take longest), and every job, alive until the walk ends.
+  std::vector<FactJob*> factQueue;
+  std::vector<std::unique_ptr<FactJob>> factJobs;
 
   void UpdateHungry() {
     hungry.store(std::max(0, idle.load() - static_cast<int>(waiting.size())),
@@ -161,6 +169,38 @@ struct Pool {
     UpdateHungry();
     wake.notify_one();
     return task;
+  }
+
+  // A job for facts read behind the listing, kept until the walk ends.
+  FactJob& NewFactJob() {
+    std::lock_guard lock(mutex);
+    factJobs.push_back(std::make_unique<FactJob>());
+    return *factJobs.back();
+  }
+
+  // Queues `job` for a worker with no folder to list (or paused for room).
+  void QueueFacts(FactJob& job) {
+    std::lock_guard lock(mutex);
+    factQueue.push_back(&job);
+    std::push_heap(factQueue.begin(), factQueue.end(), FewerFacts);
+    wake.notify_one();
+    room.notify_one();
+  }
+
+  // The queued job of most files no one has taken, now taken; nullptr when none is left. Under
+  // the mutex.
+  FactJob* TakeFacts() {
+    while (!factQueue.empty()) {
+      std::pop_heap(factQueue.begin(), factQueue.end(), FewerFacts);
+      FactJob* job = factQueue.back();
+      factQueue.pop_back();
+      if (!job->claimed.exchange(true)) return job;
+    }
+    return nullptr;
+  }
+
+  static bool FewerFacts(const FactJob* left, const FactJob* right) {
+    return left->Count() < right->Count();
   }
 
   // More room for waiting records, up to kMostRoomTimes the walk's limit; then wakes the paused
@@ -235,6 +275,7 @@ struct ParallelWalk {
   Pool pool;
   Growth growth;
   std::vector<std::thread> threads;  // under pool.mutex
+  int keptHandles = 0;  // the room for open folders that facts read behind the listing leave
   // The caller's stop halts the walk.
   std::stop_callback<std::function<void()>> onStop{
       request.stop, std::function<void()>([this] { pool.halt.request_stop(); })};
@@ -256,6 +297,44 @@ struct ParallelWalk {
  private:
   void Look(std::chrono::steady_clock::time_point now);
 };
+
+// Reads the facts of `job` until none is left to take (or the walk halts); the thread that reads
+// the last one closes the folder and tells the join.
+void ReadFactsBehind(ParallelWalk& walk, FactJob& job) {
+  const std::size_t count = job.Count();
+  for (std::size_t at; !walk.Stopped() && (at = job.next.fetch_add(1)) < count;) {
+    job.facts[at] = walk.source.FactsAt(job.handle, job.Name(at));
+    walk.Worked();
+    if (job.read.fetch_add(1) + 1 < count) continue;
+    walk.source.Close(job.handle);
+    walk.spareRoom.Give();
+    std::lock_guard lock(job.mutex);
+    job.handle = -1;
+    job.finished = true;
+    job.done.notify_all();
+  }
+}
+
+// The facts a worker with nothing else to do reads next, taken: the first that the join waits
+// for in the task it joins, else the queued folder of most files; nullptr when none is left.
+// Called and returns with `lock` (the pool's) held; a task's mutex is never taken under it.
+FactJob* NextFacts(Pool& pool, std::unique_lock<std::mutex>& lock) {
+  if (Task* head = pool.head.load()) {
+    FactJob* job = nullptr;
+    lock.unlock();
+    {
+      std::lock_guard taskLock(head->mutex);
+      for (const Batch& batch : head->batches) {
+        for (const FactsBehind& behind : batch.behind) {
+          if (!job && !behind.job->claimed.exchange(true)) job = behind.job;
+        }
+      }
+    }
+    lock.lock();
+    if (job) return job;
+  }
+  return pool.TakeFacts();
+}
 
 // The worker side of a task: records made by the walker, handed over a batch at a time.
 class TaskOutput final : public WalkOutput {
@@ -371,12 +450,17 @@ class TaskOutput final : public WalkOutput {
   }
 
  private:
-  // Reads the facts set aside for the folder being listed (still open), on several threads
-  // when there are many.
+  // Reads the facts set aside for the folder being listed (still open): behind the listing
+  // when the folder can be held open for that, else here, on several threads when there are
+  // many.
   void ReadFactsAside() {
     if (aside_.empty()) return;
     const std::size_t count = aside_.size();
     const std::size_t firstFact = batch_.facts.size() - count;
+    if (PutFactsBehind(firstFact)) {
+      aside_.clear();
+      return;
+    }
     std::atomic<std::size_t> next{0};
     const auto read = [&] {
       for (std::size_t at; (at = next.fetch_add(1)) < count;) {
@@ -399,6 +483,50 @@ class TaskOutput final : public WalkOutput {
     }
     aside_.clear();
     walk_.Worked(count);
+  }
+
+  // Leaves the facts set aside to be read behind the listing, from a duplicate of the folder's
+  // handle; false when no more folders may be held open.
+  bool PutFactsBehind(std::size_t firstFact) {
+    if (!walk_.spareRoom.TryTake(walk_.keptHandles)) return false;
+    const FolderHandle copy = walk_.source.Duplicate(asideFolder_);
+    if (copy < 0) {
+      walk_.spareRoom.Give();
+      return false;
+    }
+    FactJob* made = nullptr;
+    try {
+      made = &walk_.pool.NewFactJob();
+    } catch (...) {
+      walk_.source.Close(copy);
+      walk_.spareRoom.Give();
+      throw;
+    }
+    FactJob& job = *made;
+    job.handle = copy;  // closed at the walk's end should the rest throw
+    for (const std::size_t at : aside_) {
+      const Record& record = batch_.records[at];
+      job.names.append(batch_.text, record.offset, record.length);
+      job.ends.push_back(static_cast<std::uint32_t>(job.names.size()));
+    }
+    job.facts.resize(job.Count());
+    batch_.behind.push_back({&job, firstFact});
+    const std::size_t readers = std::min(job.Count() / kFactsAThread, kMostFactReaders);
+    if (readers > 0) {
+      job.claimed = true;
+      try {
+        for (std::size_t reader = 0; reader < readers; ++reader) {
+          // The readers may outlive this task's output: they hold the walk, not it.
+          job.readers.emplace_back([&walk = walk_, &job] { ReadFactsBehind(walk, job); });
+        }
+      } catch (const std::system_error&) {
+        // Read by the threads that could be made, or else queued below.
+      }
+      if (!job.readers.empty()) return true;
+      job.claimed = false;
+    }
+    walk_.pool.QueueFacts(job);
+    return true;
   }
 
   // The folders entered since the last count go to the join before a link or a split-off
@@ -436,7 +564,17 @@ class TaskOutput final : public WalkOutput {
     }
     {
       std::unique_lock lock(pool.mutex);
-      WaitOrHalt(pool.room, lock, pool.halt.get_token(), [this] { return MayGoOn(); });
+      for (;;) {
+        WaitOrHalt(pool.room, lock, pool.halt.get_token(),
+                   [&] { return MayGoOn() || !pool.factQueue.empty(); });
+        if (MayGoOn()) break;
+        // Paused, the worker reads facts left behind the listing, which the join waits for.
+        if (FactJob* job = NextFacts(pool, lock)) {
+          lock.unlock();
+          ReadFactsBehind(walk_, *job);
+          lock.lock();
+        }
+      }
     }
     pool.paused.fetch_sub(1);
   }
@@ -466,10 +604,27 @@ void RunWorker(ParallelWalk& walk) {
   for (;;) {
     ++pool.idle;
     pool.UpdateHungry();
-    WaitOrHalt(pool.wake, lock, pool.halt.get_token(),
-               [&] { return !pool.waiting.empty() || pool.busy == 0; });
+    WaitOrHalt(pool.wake, lock, pool.halt.get_token(), [&] {
+      return !pool.waiting.empty() || pool.busy == 0 || !pool.factQueue.empty();
+    });
+    if (pool.halt.stop_requested()) {
+      --pool.idle;
+      break;
+    }
+    if (pool.waiting.empty()) {
+      // With no folder to list the worker reads facts left behind the listing, counted idle
+      // meanwhile, so a busy walker splits a folder off for it.
+      FactJob* job = NextFacts(pool, lock);
+      if (job) {
+        lock.unlock();
+        ReadFactsBehind(walk, *job);
+        lock.lock();
+      }
+      --pool.idle;
+      if (job || pool.busy > 0) continue;
+      break;
+    }
     --pool.idle;
-    if (pool.waiting.empty() || pool.halt.stop_requested()) break;
     Task& task = *pool.waiting.front();
     pool.waiting.pop_front();
     task.started = true;
@@ -555,6 +710,27 @@ bool ClaimStalledTask(ParallelWalk& walk, Task& task) {
   return true;
 }
 
+// Puts the facts read behind the listing into `batch`, reading those no one has taken here and
+// waiting for the others; false when the walk halts first.
+bool TakeFactsBehind(ParallelWalk& walk, Batch& batch) {
+  for (const FactsBehind& behind : batch.behind) {
+    FactJob& job = *behind.job;
+    if (!job.claimed.exchange(true)) ReadFactsBehind(walk, job);
+    {
+      std::unique_lock lock(job.mutex);
+      WaitOrHalt(job.done, lock, walk.pool.halt.get_token(), [&] { return job.finished; });
+      if (!job.finished) return false;
+    }
+    job.readers.clear();  // done reading
+    std::move(job.facts.begin(), job.facts.end(),
+              batch.facts.begin() + static_cast<std::ptrdiff_t>(behind.first));
+    // `ends` stays: a job taken here may still sit in the queue, ordered by its count.
+    job.names = {};
+    job.facts = {};
+  }
+  return true;
+}
+
 // Takes the task's next batch into `cursor`, waiting for it (or walking the task here when it
 // stalled); false once the task has none left or the walk stops.
 bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
@@ -588,7 +764,7 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
   task.queued.fetch_sub(1);
   pool.WakePaused();
   cursor.record = cursor.fact = cursor.target = cursor.subtask = 0;
-  return true;
+  return TakeFactsBehind(walk, cursor.batch);
 }
 
 // True when the walk of `task` broke off (it has ended).
@@ -762,6 +938,11 @@ struct Ending {
     for (const auto& task : walk.pool.all) {
       if (task->handle >= 0) walk.source.Close(task->handle);
     }
+    // Facts read behind the listing that the halt left unread.
+    for (const auto& job : walk.pool.factJobs) {
+      job->readers.clear();
+      if (job->handle >= 0) walk.source.Close(job->handle);
+    }
   }
 };
 
@@ -800,6 +981,8 @@ void SearchFolder(FolderSource& source, const WalkRequest& request, const FileSi
       mostWorkers, limits,  {},
       {},          {}};
   walk.growth.over.store(workers >= mostWorkers);
+  // Half the spare room for open folders stays for walkers and split-off folders.
+  walk.keptHandles = std::max(0, budget - (mostWorkers + 1) * kSmallestBudget) / 2;
   if (request.cpuTime) {
     walk.growth.lastTime = std::chrono::steady_clock::now();
     walk.growth.lastCpu = request.cpuTime();

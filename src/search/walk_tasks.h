@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "search/walk.h"
@@ -35,6 +36,39 @@ struct Record {
   RecordKind kind;
 };
 
+// The facts of files found in one folder, read behind the listing: a walk that waits on the
+// storage goes on listing folders while they are read, so a folder of many files far down the
+// walk is reached (and its look-ups begun) early.
+struct FactJob {
+  FolderHandle handle = -1;          // a duplicate of the folder's; closed once all are read
+  std::string names;                 // the files' names, one after another
+  std::vector<std::uint32_t> ends;   // where each name ends in `names`
+  std::vector<FileFacts> facts;      // read, in the names' order
+  std::atomic<std::size_t> next{0};  // the next name to read
+  std::atomic<std::size_t> read{0};  // names read so far
+  std::atomic<bool> claimed{false};  // taken by a reader (it may still sit in the queue)
+  std::mutex mutex;
+  std::condition_variable_any done;    // every fact was read
+  bool finished = false;               // under `mutex`
+  std::vector<std::jthread> readers;   // threads of its own, for a folder of many files
+
+  std::size_t Count() const { return ends.size(); }
+  std::string_view Name(std::size_t at) const {
+    const std::size_t begin = at == 0 ? 0 : ends[at - 1];
+    return std::string_view(names).substr(begin, ends[at] - begin);
+  }
+  std::size_t Bytes() const {
+    return names.capacity() + ends.capacity() * sizeof(std::uint32_t) +
+           facts.capacity() * sizeof(FileFacts);
+  }
+};
+
+// Facts of a batch read behind the listing: those of `job` go to Batch::facts from `first` on.
+struct FactsBehind {
+  FactJob* job;
+  std::size_t first;
+};
+
 // A run of records, handed from a worker to the joining thread whole.
 struct Batch {
   std::string text;
@@ -42,6 +76,7 @@ struct Batch {
   std::vector<FileFacts> facts;
   std::vector<FolderId> targets;
   std::vector<Task*> tasks;
+  std::vector<FactsBehind> behind;  // facts still to come, in `facts` order
 
   void Add(RecordKind kind, std::string_view part1, std::string_view part2 = {},
            std::uint32_t value = 0) {
@@ -51,11 +86,14 @@ struct Batch {
     text.append(part2);
   }
   bool Full() const { return records.size() >= 4096 || text.size() >= 256 * 1024; }
-  // About what the batch holds in memory.
+  // About what the batch holds in memory, with the facts it waits for.
   std::size_t Bytes() const {
-    return text.capacity() + records.capacity() * sizeof(Record) +
-           facts.capacity() * sizeof(FileFacts) + targets.capacity() * sizeof(FolderId) +
-           tasks.capacity() * sizeof(Task*);
+    std::size_t bytes = text.capacity() + records.capacity() * sizeof(Record) +
+                        facts.capacity() * sizeof(FileFacts) +
+                        targets.capacity() * sizeof(FolderId) + tasks.capacity() * sizeof(Task*) +
+                        behind.capacity() * sizeof(FactsBehind);
+    for (const FactsBehind& facts : behind) bytes += facts.job->Bytes();
+    return bytes;
   }
 };
 

@@ -58,10 +58,10 @@ class WalkOutput {
 class SpareHandleRoom {
  public:
   explicit SpareHandleRoom(int spare) : spare_(spare) {}
-  // Takes one handle's room; false when none is left.
-  bool TryTake() {
+  // Takes one handle's room, leaving at least `keep`; false when there is none to take.
+  bool TryTake(int keep = 0) {
     int spare = spare_.load(std::memory_order_relaxed);
-    while (spare > 0) {
+    while (spare > keep) {
       if (spare_.compare_exchange_weak(spare, spare - 1, std::memory_order_relaxed)) return true;
     }
     return false;

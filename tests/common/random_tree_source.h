@@ -148,6 +148,7 @@ class TreeSource : public FolderSource {
     {
       std::lock_guard lock(mutex_);
       listers_.insert(std::this_thread::get_id());
+      listed_.insert(index);
       if (++listings_ == throwAtListing_) throw std::runtime_error("listing");
     }
     if (index == noMemoryFor_) throw std::bad_alloc();
@@ -193,7 +194,15 @@ class TreeSource : public FolderSource {
 
   FileFacts FactsAt(FolderHandle handle, std::string_view name) override {
     ++factsAtCalls_;
-    return FactsOfFile(Get(handle), name);
+    const int folder = Get(handle);
+    if (beforeFacts) beforeFacts(folder);
+    return FactsOfFile(folder, name);
+  }
+
+  // Whether the folder `folder` was listed.
+  bool WasListed(int folder) {
+    std::lock_guard lock(mutex_);
+    return listed_.contains(folder);
   }
 
   // How many folders were listed, and how many files' facts were looked up by FactsAt.
@@ -205,6 +214,8 @@ class TreeSource : public FolderSource {
 
   // Set before a walk: file entries carry their facts (as the Windows listing's do).
   bool factsInListing = false;
+  // Set before a walk: called with the folder's index before FactsAt reads a file's facts.
+  std::function<void(int folder)> beforeFacts;
 
  private:
   // A file's facts: its size says which folder and name it is.
@@ -256,6 +267,7 @@ class TreeSource : public FolderSource {
   std::atomic<int> factsAtCalls_ = 0;
   std::vector<int> open_;  // the folder of each handle, -1 once closed
   std::set<std::thread::id> listers_;
+  std::set<int> listed_;
 };
 
 }  // namespace quarn::random_tree

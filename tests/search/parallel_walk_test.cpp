@@ -362,6 +362,43 @@ TEST(ParallelWalkTest, WorkersThatWaitOnTheListingGrowAndTheOutputStaysTheSame) 
   EXPECT_LE(working.ListerCount(), 2u + 1);
 }
 
+TEST(ParallelWalkTest, AWalkThatWaitsOnTheStorageListsOnWhileAFoldersFactsAreRead) {
+  // Folder 1 holds files and two subfolders, and its files' facts are held until both
+  // subfolders were listed: a walker that read a folder's facts before it went on would wait
+  // for them until the ceiling. With 40 files they are read by a thread of their own, with 5
+  // by a worker with no folder to list or by the join.
+  for (const int files : {40, 5}) {
+    std::vector<Folder> tree(4);
+    tree[0].entries = {{"f1"}, {"d1", EntryKind::kFolder, 1}};
+    for (int file = 0; file < files; ++file) tree[1].entries.push_back({"f" + std::to_string(file)});
+    tree[1].entries.push_back({"d2", EntryKind::kFolder, 2});
+    tree[1].entries.push_back({"d3", EntryKind::kFolder, 3});
+    tree[2].entries = {{"f7"}};
+    tree[3].entries = {{"f8"}};
+    TreeSource referenceSource(tree, 4096);
+    const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
+    {
+      // One worker, seen waiting (and grown) as it enters the base, so the walk reads its
+      // facts behind the listing from the first folder on.
+      SCOPED_TRACE(testing::Message() << files << " files");
+      TreeSource source(tree, 4096);
+      std::atomic<bool> heldTooLong{false};
+      const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      source.beforeFacts = [&](int folder) {
+        while (folder == 1 && !heldTooLong && !(source.WasListed(2) && source.WasListed(3))) {
+          if (std::chrono::steady_clock::now() > ceiling) {
+            heldTooLong = true;
+            return;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      };
+      EXPECT_EQ(Walk(source, MaskList{}, {1, 8}, true), expected);
+      EXPECT_FALSE(heldTooLong) << "folder 1's subfolders were listed only after its facts";
+    }
+  }
+}
+
 TEST(ParallelWalkTest, GoesOnWithTheThreadsThatCouldBeMade) {
   const std::vector<Folder> tree = RandomTree(8, 500, false);
   TreeSource referenceSource(tree, 256);
