@@ -116,6 +116,7 @@ struct SearchJob {
                               .mostWorkers = MostGrownWalkers(baseFolder, workers),
                               .cpuTime = ProcessRunTime,
                               .readFacts = true,
+                              .factsBehindListing = OnRemoteStorage(baseFolder),
                               .stop = stop.get_token(),
                               .onError =
                                   [this](const WalkError& missed) {

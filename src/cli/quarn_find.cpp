@@ -103,6 +103,7 @@ WalkRequest WalkOf(const Request& request, const MaskList& masks, ListingAndErro
                      .workers = request.threads,
                      .mostWorkers = request.mostThreads,
                      .cpuTime = request.mostThreads > request.threads ? ProcessRunTime : CpuClock{},
+                     .factsBehindListing = OnRemoteStorage(request.baseFolder),
                      .onError = source.onError,
                      .onSkippedRoute = source.onSkippedRoute};
 }

@@ -94,6 +94,11 @@ struct WalkRequest {
   int mostWorkers = 0;
   CpuClock cpuTime = {};
   bool readFacts = false;      // hand out each file's facts (FoundFileFacts)
+  // Once the walk grew for waiting on the storage, the facts of a folder's files are read behind
+  // its listing while the walk lists on (where every look-up is a round trip: a share, a
+  // user-space file system), not at once by its walker (a local disk, whose walk keeps its
+  // reads in flight best that way).
+  bool factsBehindListing = false;
   std::stop_token stop = {};   // once stopped, no further folder is listed nor file handed out
   WalkErrorSink onError = {};  // hears of every folder that could not be opened or read
   // Hears of every link route left out because the walk's budget of repeated link routes is

@@ -95,12 +95,15 @@ constexpr int kMostSettlingLooks = 25;
 constexpr int kHoldLooks = 25;
 
 // Once a walk has seen its workers wait on the storage, the facts of a folder's files are read
-// behind its listing (FactJob): those of a folder of kFactsAThread files or more at once, by a
-// thread for every kFactsAThread files, at most kMostFactReaders (a folder of thousands of
-// files is not one thread's round trips one after another, and its look-ups, which some
-// storage answers one at a time, begin as soon as it is listed); those of smaller folders by
-// workers with no folder to list, the biggest first, and by the join when it reaches them.
-// When no folder can be held open for them, the worker reads them itself after the listing.
+// after its listing: by its walker, with a thread for every kFactsAThread files beside it (at
+// most kMostFactReaders), so a folder of thousands of files is not one thread's round trips one
+// after another. Asked to (WalkRequest::factsBehindListing), they are read behind the listing
+// instead (FactJob) while the walker lists on, so a folder of many files far down the walk is
+// reached, and its look-ups (which some storage answers one at a time) begun, early: those of a
+// folder of kFactsAThread files or more at once on threads of their own (at most
+// kMostFactReaders in all), those of smaller folders by workers with no folder to list or paused
+// for room (first those the join is about to need) and by the join when it reaches them. When no
+// folder can be held open for them, the walker reads them itself.
 constexpr std::size_t kFactsAThread = 32;
 constexpr std::size_t kMostFactReaders = 32;
 // The share of their time the working threads spend on a CPU below which they are taken to
@@ -276,6 +279,15 @@ struct ParallelWalk {
   Growth growth;
   std::vector<std::thread> threads;  // under pool.mutex
   int keptHandles = 0;  // the room for open folders that facts read behind the listing leave
+  std::atomic<int> factReaders{0};  // threads of FactJobs at work, at most kMostFactReaders
+
+  // Up to `wanted` more threads for a FactJob, as many as kMostFactReaders leaves room for.
+  int TakeFactReaders(int wanted) {
+    const int before = factReaders.fetch_add(wanted);
+    const int granted = std::clamp(static_cast<int>(kMostFactReaders) - before, 0, wanted);
+    factReaders.fetch_sub(wanted - granted);
+    return granted;
+  }
   // The caller's stop halts the walk.
   std::stop_callback<std::function<void()>> onStop{
       request.stop, std::function<void()>([this] { pool.halt.request_stop(); })};
@@ -315,9 +327,10 @@ void ReadFactsBehind(ParallelWalk& walk, FactJob& job) {
   }
 }
 
-// The facts a worker with nothing else to do reads next, taken: the first that the join waits
-// for in the task it joins, else the queued folder of most files; nullptr when none is left.
-// Called and returns with `lock` (the pool's) held; a task's mutex is never taken under it.
+// The facts a worker with nothing else to do helps to read next: the first that the join waits
+// for in the task it joins (taken from the queue, or read by others already), else the queued
+// folder of most files; nullptr when none is left. Called and returns with `lock` (the pool's)
+// held; a task's mutex is never taken under it.
 FactJob* NextFacts(Pool& pool, std::unique_lock<std::mutex>& lock) {
   if (Task* head = pool.head.load()) {
     FactJob* job = nullptr;
@@ -326,12 +339,15 @@ FactJob* NextFacts(Pool& pool, std::unique_lock<std::mutex>& lock) {
       std::lock_guard taskLock(head->mutex);
       for (const Batch& batch : head->batches) {
         for (const FactsBehind& behind : batch.behind) {
-          if (!job && !behind.job->claimed.exchange(true)) job = behind.job;
+          if (!job && behind.job->next.load() < behind.job->Count()) job = behind.job;
         }
       }
     }
     lock.lock();
-    if (job) return job;
+    if (job) {
+      job->claimed = true;
+      return job;
+    }
   }
   return pool.TakeFacts();
 }
@@ -457,10 +473,11 @@ class TaskOutput final : public WalkOutput {
     if (aside_.empty()) return;
     const std::size_t count = aside_.size();
     const std::size_t firstFact = batch_.facts.size() - count;
-    if (PutFactsBehind(firstFact)) {
+    if (walk_.request.factsBehindListing && PutFactsBehind(firstFact)) {
       aside_.clear();
       return;
     }
+
     std::atomic<std::size_t> next{0};
     const auto read = [&] {
       for (std::size_t at; (at = next.fetch_add(1)) < count;) {
@@ -503,6 +520,7 @@ class TaskOutput final : public WalkOutput {
       throw;
     }
     FactJob& job = *made;
+
     job.handle = copy;  // closed at the walk's end should the rest throw
     for (const std::size_t at : aside_) {
       const Record& record = batch_.records[at];
@@ -511,17 +529,22 @@ class TaskOutput final : public WalkOutput {
     }
     job.facts.resize(job.Count());
     batch_.behind.push_back({&job, firstFact});
-    const std::size_t readers = std::min(job.Count() / kFactsAThread, kMostFactReaders);
+    const int readers = walk_.TakeFactReaders(
+        static_cast<int>(std::min(job.Count() / kFactsAThread, kMostFactReaders)));
     if (readers > 0) {
       job.claimed = true;
       try {
-        for (std::size_t reader = 0; reader < readers; ++reader) {
+        for (int reader = 0; reader < readers; ++reader) {
           // The readers may outlive this task's output: they hold the walk, not it.
-          job.readers.emplace_back([&walk = walk_, &job] { ReadFactsBehind(walk, job); });
+          job.readers.emplace_back([&walk = walk_, &job] {
+            ReadFactsBehind(walk, job);
+            walk.factReaders.fetch_sub(1);
+          });
         }
       } catch (const std::system_error&) {
         // Read by the threads that could be made, or else queued below.
       }
+      walk_.factReaders.fetch_sub(readers - static_cast<int>(job.readers.size()));
       if (!job.readers.empty()) return true;
       job.claimed = false;
     }
@@ -715,7 +738,8 @@ bool ClaimStalledTask(ParallelWalk& walk, Task& task) {
 bool TakeFactsBehind(ParallelWalk& walk, Batch& batch) {
   for (const FactsBehind& behind : batch.behind) {
     FactJob& job = *behind.job;
-    if (!job.claimed.exchange(true)) ReadFactsBehind(walk, job);
+    job.claimed = true;
+    ReadFactsBehind(walk, job);
     {
       std::unique_lock lock(job.mutex);
       WaitOrHalt(job.done, lock, walk.pool.halt.get_token(), [&] { return job.finished; });

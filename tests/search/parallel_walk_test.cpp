@@ -26,15 +26,19 @@ namespace {
 using namespace random_tree;
 
 // A walk's workers: `start` at first; with `most` above it, the walk grows up to `most`
-// workers, told by a CPU clock that never moves that they only wait.
+// workers, told by a CPU clock that never moves that they only wait, and with `behind` it reads
+// the facts behind the listing.
 struct Workers {
-  Workers(int count, int grownTo = 0) : start(count), most(grownTo) {}
+  Workers(int count, int grownTo = 0, bool factsBehind = false)
+      : start(count), most(grownTo), behind(factsBehind) {}
   int start;
   int most;
+  bool behind;
   int Most() const { return std::max(start, most); }
   friend std::ostream& operator<<(std::ostream& out, const Workers& workers) {
     out << workers.start;
     if (workers.most > workers.start) out << " growing to " << workers.most;
+    if (workers.behind) out << ", facts behind the listing";
     return out;
   }
 };
@@ -49,7 +53,9 @@ std::vector<Workers> WorkerCounts() {
           8,
           64,
           {1, 64},
-          {2, 16}};
+          {2, 16},
+          {1, 64, true},
+          {2, 16, true}};
 }
 
 using Events = std::vector<std::string>;
@@ -68,6 +74,7 @@ Events Walk(
       .mostWorkers = workers.most,
       .cpuTime = workers.most > workers.start ? std::move(cpuTime) : CpuClock{},
       .readFacts = readFacts,
+      .factsBehindListing = workers.behind,
       .stop = stop,
       .onError =
           [&](const WalkError& error) {
@@ -348,10 +355,13 @@ TEST(ParallelWalkTest, WorkersThatWaitOnTheListingGrowAndTheOutputStaysTheSame) 
   const std::vector<Folder> tree = RandomTree(21, 800, false);
   TreeSource referenceSource(tree, 4096);
   const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
-  TreeSource waiting(tree, 4096, std::chrono::milliseconds(1));
-  EXPECT_EQ(Walk(waiting, MaskList{}, {2, 16}, true), expected);
-  EXPECT_GT(waiting.ListerCount(), 2u) << "the walk did not grow";
-  EXPECT_LE(waiting.ListerCount(), 16u + 1);  // the joining thread may list a stalled task
+  for (const Workers& workers : {Workers{2, 16}, Workers{2, 16, true}}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    TreeSource waiting(tree, 4096, std::chrono::milliseconds(1));
+    EXPECT_EQ(Walk(waiting, MaskList{}, workers, true), expected);
+    EXPECT_GT(waiting.ListerCount(), 2u) << "the walk did not grow";
+    EXPECT_LE(waiting.ListerCount(), 16u + 1);  // the joining thread may list a stalled task
+  }
 
   // Workers that keep their CPUs busy (a hot cache) are not added to.
   const auto busy = [] {
@@ -393,7 +403,7 @@ TEST(ParallelWalkTest, AWalkThatWaitsOnTheStorageListsOnWhileAFoldersFactsAreRea
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
       };
-      EXPECT_EQ(Walk(source, MaskList{}, {1, 8}, true), expected);
+      EXPECT_EQ(Walk(source, MaskList{}, {1, 8, true}, true), expected);
       EXPECT_FALSE(heldTooLong) << "folder 1's subfolders were listed only after its facts";
     }
   }
@@ -430,8 +440,10 @@ TEST(ParallelWalkTest, AStalledSinkKeepsTheOrderWhileWorkersPause) {
   const std::vector<Folder> tree = RandomTree(4, 1500, true);
   TreeSource referenceSource(tree, 256);
   const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
+  // Grown walks that read the facts behind the listing pause too, and read facts meanwhile.
   for (const auto& [workers, room] :
-       {std::pair<int, std::size_t>{2, 0}, {8, 0}, {64, 0}, {8, 4096}, {64, 4096}}) {
+       {std::pair<Workers, std::size_t>{2, 0}, {8, 0}, {64, 0}, {8, 4096}, {64, 4096},
+        {{2, 16, true}, 0}, {{2, 16, true}, 4096}}) {
     SCOPED_TRACE(testing::Message() << workers << " workers, " << room << " bytes of room");
     TreeSource source(tree, 256, std::chrono::microseconds(room ? 100 : 0));
     WalkLimits limits;
