@@ -93,7 +93,7 @@ struct WalkRequest {
   // use their CPUs (as `cpuTime` tells) and the added ones raise the rate; <= workers: never.
   int mostWorkers = 0;
   CpuClock cpuTime = {};
-  bool readFacts = false;      // hand out each file's facts (FoundFileFacts)
+  bool readFacts = false;  // hand out each file's facts (FoundFileFacts)
   // Once the walk grew for waiting on the storage, the facts of a folder's files are read behind
   // its listing while the walk lists on (where every look-up is a round trip: a share, a
   // user-space file system), not at once by its walker (a local disk, whose walk keeps its

@@ -627,9 +627,8 @@ void RunWorker(ParallelWalk& walk) {
   for (;;) {
     ++pool.idle;
     pool.UpdateHungry();
-    WaitOrHalt(pool.wake, lock, pool.halt.get_token(), [&] {
-      return !pool.waiting.empty() || pool.busy == 0 || !pool.factQueue.empty();
-    });
+    WaitOrHalt(pool.wake, lock, pool.halt.get_token(),
+               [&] { return !pool.waiting.empty() || pool.busy == 0 || !pool.factQueue.empty(); });
     if (pool.halt.stop_requested()) {
       --pool.idle;
       break;

@@ -48,9 +48,9 @@ struct FactJob {
   std::atomic<std::size_t> read{0};  // names read so far
   std::atomic<bool> claimed{false};  // taken by a reader (it may still sit in the queue)
   std::mutex mutex;
-  std::condition_variable_any done;    // every fact was read
-  bool finished = false;               // under `mutex`
-  std::vector<std::jthread> readers;   // threads of its own, for a folder of many files
+  std::condition_variable_any done;   // every fact was read
+  bool finished = false;              // under `mutex`
+  std::vector<std::jthread> readers;  // threads of its own, for a folder of many files
 
   std::size_t Count() const { return ends.size(); }
   std::string_view Name(std::size_t at) const {

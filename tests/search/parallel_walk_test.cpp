@@ -380,7 +380,9 @@ TEST(ParallelWalkTest, AWalkThatWaitsOnTheStorageListsOnWhileAFoldersFactsAreRea
   for (const int files : {40, 5}) {
     std::vector<Folder> tree(4);
     tree[0].entries = {{"f1"}, {"d1", EntryKind::kFolder, 1}};
-    for (int file = 0; file < files; ++file) tree[1].entries.push_back({"f" + std::to_string(file)});
+    for (int file = 0; file < files; ++file) {
+      tree[1].entries.push_back({"f" + std::to_string(file)});
+    }
     tree[1].entries.push_back({"d2", EntryKind::kFolder, 2});
     tree[1].entries.push_back({"d3", EntryKind::kFolder, 3});
     tree[2].entries = {{"f7"}};
@@ -441,9 +443,13 @@ TEST(ParallelWalkTest, AStalledSinkKeepsTheOrderWhileWorkersPause) {
   TreeSource referenceSource(tree, 256);
   const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
   // Grown walks that read the facts behind the listing pause too, and read facts meanwhile.
-  for (const auto& [workers, room] :
-       {std::pair<Workers, std::size_t>{2, 0}, {8, 0}, {64, 0}, {8, 4096}, {64, 4096},
-        {{2, 16, true}, 0}, {{2, 16, true}, 4096}}) {
+  for (const auto& [workers, room] : {std::pair<Workers, std::size_t>{2, 0},
+                                      {8, 0},
+                                      {64, 0},
+                                      {8, 4096},
+                                      {64, 4096},
+                                      {{2, 16, true}, 0},
+                                      {{2, 16, true}, 4096}}) {
     SCOPED_TRACE(testing::Message() << workers << " workers, " << room << " bytes of room");
     TreeSource source(tree, 256, std::chrono::microseconds(room ? 100 : 0));
     WalkLimits limits;
