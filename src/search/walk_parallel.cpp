@@ -43,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <stop_token>
 #include <system_error>
 #include <thread>
@@ -137,10 +138,16 @@ struct Pool {
   std::size_t baseRoomBytes = 0;
   std::stop_source halt;  // ends the workers (the caller's stop, an error, the end)
   std::exception_ptr error;
-  // Facts left to read behind the listing, a heap with the folder of most files on top (its
-  // look-ups take longest), and every job, alive until the walk ends.
-  std::vector<FactJob*> factQueue;
+  // Facts left to read behind the listing that no one reads yet, the folder of most files first
+  // (its look-ups take longest); every job made, and those free to be used again.
+  struct MoreFactsFirst {
+    bool operator()(const FactJob* left, const FactJob* right) const {
+      return left->Count() != right->Count() ? left->Count() > right->Count() : left < right;
+    }
+  };
+  std::set<FactJob*, MoreFactsFirst> factQueue;
   std::vector<std::unique_ptr<FactJob>> factJobs;
+  std::vector<FactJob*> freeJobs;
 
   void UpdateHungry() {
     hungry.store(std::max(0, idle.load() - static_cast<int>(waiting.size())),
@@ -174,36 +181,53 @@ struct Pool {
     return task;
   }
 
-  // A job for facts read behind the listing, kept until the walk ends.
+  // A job for facts read behind the listing: one the join is done with, or a new one.
   FactJob& NewFactJob() {
     std::lock_guard lock(mutex);
+    if (!freeJobs.empty()) {
+      FactJob* job = freeJobs.back();
+      freeJobs.pop_back();
+      return *job;
+    }
     factJobs.push_back(std::make_unique<FactJob>());
     return *factJobs.back();
+  }
+
+  // Frees `job` (read, handed to the join, no thread in it) for another folder.
+  void FreeFactJob(FactJob& job) {
+    job.names = {};
+    job.ends = {};
+    job.facts = {};
+    job.next = 0;
+    job.read = 0;
+    job.finished = false;
+    std::lock_guard lock(mutex);
+    freeJobs.push_back(&job);
   }
 
   // Queues `job` for a worker with no folder to list (or paused for room).
   void QueueFacts(FactJob& job) {
     std::lock_guard lock(mutex);
-    factQueue.push_back(&job);
-    std::push_heap(factQueue.begin(), factQueue.end(), FewerFacts);
+    job.queued = true;
+    factQueue.insert(&job);
     wake.notify_one();
     room.notify_one();
   }
 
-  // The queued job of most files no one has taken, now taken; nullptr when none is left. Under
-  // the mutex.
-  FactJob* TakeFacts() {
-    while (!factQueue.empty()) {
-      std::pop_heap(factQueue.begin(), factQueue.end(), FewerFacts);
-      FactJob* job = factQueue.back();
-      factQueue.pop_back();
-      if (!job->claimed.exchange(true)) return job;
-    }
-    return nullptr;
+  // Takes `job` out of the queue, if it is there. Under the mutex.
+  void Unqueue(FactJob& job) {
+    if (!std::exchange(job.queued, false)) return;
+    factQueue.erase(&job);
   }
 
-  static bool FewerFacts(const FactJob* left, const FactJob* right) {
-    return left->Count() < right->Count();
+  // The queued job of most files, taken out for the caller to read; nullptr when none is left.
+  // Under the mutex.
+  FactJob* TakeFacts() {
+    if (factQueue.empty()) return nullptr;
+    FactJob* job = *factQueue.begin();
+    Unqueue(*job);
+    ++job->inside;
+    return job;
   }
 
   // More room for waiting records, up to kMostRoomTimes the walk's limit; then wakes the paused
@@ -310,8 +334,9 @@ struct ParallelWalk {
   void Look(std::chrono::steady_clock::time_point now);
 };
 
-// Reads the facts of `job` until none is left to take (or the walk halts); the thread that reads
-// the last one closes the folder and tells the join.
+// Reads the facts of `job` until none is left to take (or the walk halts), counted in
+// `job.inside` by the caller; the thread that reads the last one closes the folder and tells
+// the join.
 void ReadFactsBehind(ParallelWalk& walk, FactJob& job) {
   const std::size_t count = job.Count();
   for (std::size_t at; !walk.Stopped() && (at = job.next.fetch_add(1)) < count;) {
@@ -325,27 +350,35 @@ void ReadFactsBehind(ParallelWalk& walk, FactJob& job) {
     job.finished = true;
     job.done.notify_all();
   }
+  job.inside.fetch_sub(1);
 }
 
-// The facts a worker with nothing else to do helps to read next: the first that the join waits
-// for in the task it joins (taken from the queue, or read by others already), else the queued
-// folder of most files; nullptr when none is left. Called and returns with `lock` (the pool's)
-// held; a task's mutex is never taken under it.
-FactJob* NextFacts(Pool& pool, std::unique_lock<std::mutex>& lock) {
-  if (Task* head = pool.head.load()) {
-    FactJob* job = nullptr;
-    lock.unlock();
-    {
-      std::lock_guard taskLock(head->mutex);
-      for (const Batch& batch : head->batches) {
-        for (const FactsBehind& behind : batch.behind) {
-          if (!job && behind.job->next.load() < behind.job->Count()) job = behind.job;
-        }
+// The first job with facts left to read in the batches of `task` (taken under its mutex, while
+// the join cannot be done with it), counted in `inside`; nullptr when none.
+FactJob* EnterUnreadFacts(Task& task) {
+  std::lock_guard lock(task.mutex);
+  for (const Batch& batch : task.batches) {
+    for (const FactsBehind& behind : batch.behind) {
+      if (behind.job->next.load() < behind.job->Count()) {
+        ++behind.job->inside;
+        return behind.job;
       }
     }
+  }
+  return nullptr;
+}
+
+// The facts a worker with nothing else to do helps to read next: the first that the join is
+// about to need in the task it joins (queued, or read by others already), else the queued folder
+// of most files; nullptr when none is left. Called and returns with `lock` (the pool's) held; a
+// task's mutex is never taken under it.
+FactJob* NextFacts(Pool& pool, std::unique_lock<std::mutex>& lock) {
+  if (Task* head = pool.head.load()) {
+    lock.unlock();
+    FactJob* job = EnterUnreadFacts(*head);
     lock.lock();
     if (job) {
-      job->claimed = true;
+      pool.Unqueue(*job);
       return job;
     }
   }
@@ -532,7 +565,7 @@ class TaskOutput final : public WalkOutput {
     const int readers = walk_.TakeFactReaders(
         static_cast<int>(std::min(job.Count() / kFactsAThread, kMostFactReaders)));
     if (readers > 0) {
-      job.claimed = true;
+      job.inside += readers;
       try {
         for (int reader = 0; reader < readers; ++reader) {
           // The readers may outlive this task's output: they hold the walk, not it.
@@ -544,9 +577,10 @@ class TaskOutput final : public WalkOutput {
       } catch (const std::system_error&) {
         // Read by the threads that could be made, or else queued below.
       }
-      walk_.factReaders.fetch_sub(readers - static_cast<int>(job.readers.size()));
+      const int unmade = readers - static_cast<int>(job.readers.size());
+      walk_.factReaders.fetch_sub(unmade);
+      job.inside -= unmade;
       if (!job.readers.empty()) return true;
-      job.claimed = false;
     }
     walk_.pool.QueueFacts(job);
     return true;
@@ -732,24 +766,29 @@ bool ClaimStalledTask(ParallelWalk& walk, Task& task) {
   return true;
 }
 
-// Puts the facts read behind the listing into `batch`, reading those no one has taken here and
-// waiting for the others; false when the walk halts first.
+// Puts the facts read behind the listing into `batch`, reading here those left to take and
+// waiting for the others, then frees the jobs; false when the walk halts first.
 bool TakeFactsBehind(ParallelWalk& walk, Batch& batch) {
   for (const FactsBehind& behind : batch.behind) {
     FactJob& job = *behind.job;
-    job.claimed = true;
+    {
+      std::lock_guard lock(walk.pool.mutex);
+      walk.pool.Unqueue(job);
+      ++job.inside;
+    }
     ReadFactsBehind(walk, job);
     {
       std::unique_lock lock(job.mutex);
       WaitOrHalt(job.done, lock, walk.pool.halt.get_token(), [&] { return job.finished; });
       if (!job.finished) return false;
     }
-    job.readers.clear();  // done reading
+    job.readers.clear();
+    // No one finds the job any more (out of the queue, its batch out of its task): the last
+    // helpers are on their way out.
+    while (job.inside.load() > 0) std::this_thread::yield();
     std::move(job.facts.begin(), job.facts.end(),
               batch.facts.begin() + static_cast<std::ptrdiff_t>(behind.first));
-    // `ends` stays: a job taken here may still sit in the queue, ordered by its count.
-    job.names = {};
-    job.facts = {};
+    walk.pool.FreeFactJob(job);
   }
   return true;
 }

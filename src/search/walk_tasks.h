@@ -46,7 +46,8 @@ struct FactJob {
   std::vector<FileFacts> facts;      // read, in the names' order
   std::atomic<std::size_t> next{0};  // the next name to read
   std::atomic<std::size_t> read{0};  // names read so far
-  std::atomic<bool> claimed{false};  // taken by a reader (it may still sit in the queue)
+  std::atomic<int> inside{0};        // threads reading it (or about to)
+  bool queued = false;               // in the pool's queue (under the pool's mutex)
   std::mutex mutex;
   std::condition_variable_any done;   // every fact was read
   bool finished = false;              // under `mutex`
