@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <random>
@@ -363,10 +364,11 @@ TEST(ParallelWalkTest, WorkersThatWaitOnTheListingGrowAndTheOutputStaysTheSame) 
     EXPECT_LE(waiting.ListerCount(), 16u + 1);  // the joining thread may list a stalled task
   }
 
-  // Workers that keep their CPUs busy (a hot cache) are not added to.
-  const auto busy = [] {
-    return std::chrono::steady_clock::now().time_since_epoch() * kMostGrownWalkers;
-  };
+  // Workers that keep their CPUs busy (a hot cache) are not added to. Their clock moves on by
+  // an hour a reading: however long a loaded machine keeps a look waiting, its threads were
+  // busy all the while (a clock read beside the look's own time could lag it by a preemption).
+  std::atomic<std::int64_t> readings{0};
+  const auto busy = [&] { return std::chrono::nanoseconds(std::chrono::hours(++readings)); };
   TreeSource working(tree, 4096, std::chrono::microseconds(200));
   EXPECT_EQ(Walk(working, MaskList{}, {2, 16}, true, {}, {}, {}, busy), expected);
   EXPECT_LE(working.ListerCount(), 2u + 1);
