@@ -385,6 +385,17 @@ FactJob* NextFacts(Pool& pool, std::unique_lock<std::mutex>& lock) {
   return pool.TakeFacts();
 }
 
+// Reads the facts NextFacts finds, if any; false when none is left. Called and returns with
+// `lock` (the pool's) held.
+bool HelpWithFacts(ParallelWalk& walk, std::unique_lock<std::mutex>& lock) {
+  FactJob* job = NextFacts(walk.pool, lock);
+  if (!job) return false;
+  lock.unlock();
+  ReadFactsBehind(walk, *job);
+  lock.lock();
+  return true;
+}
+
 // The worker side of a task: records made by the walker, handed over a batch at a time.
 class TaskOutput final : public WalkOutput {
  public:
@@ -626,11 +637,7 @@ class TaskOutput final : public WalkOutput {
                    [&] { return MayGoOn() || !pool.factQueue.empty(); });
         if (MayGoOn()) break;
         // Paused, the worker reads facts left behind the listing, which the join waits for.
-        if (FactJob* job = NextFacts(pool, lock)) {
-          lock.unlock();
-          ReadFactsBehind(walk_, *job);
-          lock.lock();
-        }
+        HelpWithFacts(walk_, lock);
       }
     }
     pool.paused.fetch_sub(1);
@@ -670,14 +677,9 @@ void RunWorker(ParallelWalk& walk) {
     if (pool.waiting.empty()) {
       // With no folder to list the worker reads facts left behind the listing, counted idle
       // meanwhile, so a busy walker splits a folder off for it.
-      FactJob* job = NextFacts(pool, lock);
-      if (job) {
-        lock.unlock();
-        ReadFactsBehind(walk, *job);
-        lock.lock();
-      }
+      const bool helped = HelpWithFacts(walk, lock);
       --pool.idle;
-      if (job || pool.busy > 0) continue;
+      if (helped || pool.busy > 0) continue;
       break;
     }
     --pool.idle;
