@@ -47,6 +47,7 @@ Walker::Walker(const WalkerSetup& setup)
       recurse_(setup.recurse),
       output_(setup.output),
       stop_(setup.stop),
+      alsoStop_(setup.alsoStop),
       budget_(std::max(setup.budget, kSmallestBudget)),
       spareRoom_(setup.spareRoom) {
   // Built once so that listing a folder allocates nothing for the visitor.
@@ -88,15 +89,38 @@ void Walker::RunTask(FolderHandle root, std::string_view rootPath,
   while (!levels_.empty()) Leave();
 }
 
-void Walker::RunSubfolderTask(FolderHandle parent, std::string_view parentPath,
-                              std::string_view name, const std::vector<FolderId>& ancestors) {
+void Walker::RunChildTask(FolderHandle parent, std::string_view parentPath, std::string_view name,
+                          EntryKind kind, FolderId target, const std::vector<FolderId>& ancestors) {
   BeginTask(parentPath, ancestors);
   levels_.push_back({parent, path_.size(), names_.size(), subfolders_.size(), subfolders_.size(),
                      ancestors.empty() ? std::nullopt : std::optional(ancestors.back()), false});
-  subfolders_.push_back({names_.size(), name.size(), EntryKind::kFolder, FolderId{}});
+  subfolders_.push_back({names_.size(), name.size(), kind, target});
   names_.append(name);
   Loop(0);
   while (!levels_.empty()) Leave();
+}
+
+void Walker::RunSubfolderTask(FolderHandle parent, std::string_view parentPath,
+                              std::string_view name, const std::vector<FolderId>& ancestors) {
+  RunChildTask(parent, parentPath, name, EntryKind::kFolder, FolderId{}, ancestors);
+}
+
+std::vector<FolderId> Walker::RunLinkTask(FolderHandle parent, std::string_view parentPath,
+                                          std::string_view name, FolderId target,
+                                          const std::vector<FolderId>& ancestors) {
+  RunChildTask(parent, parentPath, name, EntryKind::kFolderLink, target, ancestors);
+  return {linkRouted_.begin(), linkRouted_.end()};
+}
+
+bool Walker::TakeLinkRoutes(const FolderId& target, const std::vector<FolderId>& routes) {
+  if (linkRouted_.contains(target)) return false;
+  for (const FolderId& route : routes) {
+    if (linkRouted_.contains(route)) return false;
+  }
+  linkRouted_.insert(routes.begin(), routes.end());
+  // Each was entered for the first time, as EnterSubfolder counts such an entry.
+  foldersEntered_ += routes.size();
+  return true;
 }
 
 void Walker::StartAt(FolderHandle base, std::string_view basePath) {
@@ -162,10 +186,12 @@ void Walker::EnterSubfolder(const Subfolder& subfolder) {
   }
   // A loop within the levels at hand is a loop on the whole path, whoever walks them.
   if (isLink && OnCurrentPath(subfolder.target)) return;
-  if (isLink && output_.KeepLink(std::string_view(path_).substr(0, levels_[parent].pathLength),
-                                 name, subfolder.target)) {
-    return;
-  }
+  const auto keepLink = [&](FolderId target) {
+    return output_.KeepLink(LinkPlace{
+        levels_[parent].handle, std::string_view(path_).substr(0, levels_[parent].pathLength), name,
+        target, [this, parent] { return AncestorsThrough(parent); }});
+  };
+  if (isLink && keepLink(subfolder.target)) return;
   if (isLink && RouteOverBudget(subfolder.target)) {
     SkipRoute(levels_[parent].pathLength, name);
     return;
@@ -182,9 +208,7 @@ void Walker::EnterSubfolder(const Subfolder& subfolder) {
   std::optional<FolderId> identity;
   if (throughLink) {
     identity = source_.Identity(child);
-    if (OnCurrentPath(*identity) ||
-        (!isLink && output_.KeepLink(std::string_view(path_).substr(0, levels_[parent].pathLength),
-                                     name, *identity))) {
+    if (OnCurrentPath(*identity) || (!isLink && keepLink(*identity))) {
       CloseHandle(child);
       return;
     }
@@ -200,6 +224,7 @@ void Walker::EnterSubfolder(const Subfolder& subfolder) {
       ++foldersEntered_;
     } else {
       ++repeatedRoutes_;
+      output_.RouteRepeated();
     }
   }
   path_.resize(levels_[parent].pathLength);
@@ -223,19 +248,23 @@ bool Walker::SplitOne() {
       Subfolder& subfolder = subfolders_[at - 1];
       if (subfolder.kind != EntryKind::kFolder || subfolder.task) continue;
       const std::string_view name(names_.data() + subfolder.nameOffset, subfolder.nameLength);
-      std::vector<FolderId> ancestors = ancestors_ ? *ancestors_ : std::vector<FolderId>{};
-      for (std::size_t above = 0; above <= index; ++above) {
-        Level& way = levels_[above];
-        if (!way.identity) way.identity = source_.Identity(way.handle);
-        ancestors.push_back(*way.identity);
-      }
       subfolder.task =
           output_.Split(level.handle, std::string_view(path_).substr(0, level.pathLength), name,
-                        std::move(ancestors));
+                        AncestorsThrough(index));
       return subfolder.task != nullptr;
     }
   }
   return false;
+}
+
+std::vector<FolderId> Walker::AncestorsThrough(std::size_t index) {
+  std::vector<FolderId> ancestors = ancestors_ ? *ancestors_ : std::vector<FolderId>{};
+  for (std::size_t above = 0; above <= index; ++above) {
+    Level& way = levels_[above];
+    if (!way.identity) way.identity = source_.Identity(way.handle);
+    ancestors.push_back(*way.identity);
+  }
+  return ancestors;
 }
 
 void Walker::Enter(FolderHandle handle, std::optional<FolderId> identity, bool viaLink) {
@@ -376,7 +405,7 @@ void Walker::SkipRoute(std::size_t parentLength, std::string_view name) {
 }
 
 bool Walker::Stopped() const {
-  return stop_.stop_requested();
+  return stop_.stop_requested() || alsoStop_.stop_requested();
 }
 
 void Walker::Visit(const FolderEntry& entry) {

@@ -12,10 +12,14 @@
 // walk would reach last, so the two overlap longest. The taker opens that folder, from a
 // duplicate of its parent's handle, so a split costs the splitter no round trip to the storage.
 // Links are not split nor entered by workers: whether a link is entered depends on the link routes
-// taken before it in walk order, so a worker records it and the joining thread walks it, in order,
-// with one walker that keeps the folders of its way open from one link to the next. A link back to
-// a folder on the way from the base is a loop, never entered: a task carries the identities of the
-// folders above it, so its worker drops such a link itself.
+// taken before it in walk order, so a worker records it for the joining thread, which decides in
+// order. Meanwhile another worker walks the link ahead (a task of its own, walked as if no folder
+// had been entered through a link route before, the links below it entered as met); when the join
+// reaches the link it takes that task's records if none of the folders it entered was routed to
+// before, and else (or when the walk ahead was given up: it repeated a route, or held too much)
+// walks the link itself, with one walker that keeps the folders of its way open from one link to
+// the next. A link back to a folder on the way from the base is a loop, never entered: a task
+// carries the identities of the folders above it, so its worker drops such a link itself.
 //
 // Memory: records wait in memory until the join reaches them. A worker whose task is not the
 // one being joined pauses while more than WalkLimits::waitingBytes wait (a room widened, up to
@@ -75,6 +79,10 @@ void WaitOrHalt(std::condition_variable_any& wake, Lock& lock, const std::stop_t
                 Ready ready) {
   while (!halt.stop_requested() && !ready()) wake.wait_for(lock, kHaltPoll);
 }
+
+// A link walked ahead gives up once its records come to this share of the room for waiting
+// records (or when the room is full): the join then walks the link itself, as it would have.
+constexpr std::size_t kLinkAheadShare = 8;
 
 // Batches the task being joined may be ahead of the join.
 constexpr int kHeadBatchesAhead = 8;
@@ -164,14 +172,21 @@ struct Pool {
            waitingBytes.load() > roomBytes.load();
   }
 
-  // Queues the subtree at `handle` for an idle worker.
+  // Queues the subtree at `handle` for an idle worker (a link to `linkTarget` walked ahead, if
+  // given).
   Task* Add(FolderHandle handle, std::string path, std::size_t nameOffset,
-            std::vector<FolderId> ancestors = {}, bool handleIsParent = false) {
+            std::vector<FolderId> ancestors = {}, bool handleIsParent = false,
+            const FolderId* linkTarget = nullptr) {
     std::lock_guard lock(mutex);
     all.push_back(std::make_unique<Task>());
     Task* task = all.back().get();
     task->handle = handle;
     task->handleIsParent = handleIsParent;
+    if (linkTarget) {
+      task->linkAhead = true;
+      task->linkTarget = *linkTarget;
+      task->giveUp = std::stop_source();
+    }
     task->path = std::move(path);
     task->nameOffset = nameOffset;
     task->ancestors = std::move(ancestors);
@@ -245,6 +260,14 @@ struct Pool {
     if (paused.load() == 0) return;
     std::lock_guard lock(mutex);
     room.notify_all();
+  }
+
+  // Drops the records `task` made so far (a link walked ahead that cannot be used; it reads no
+  // facts behind its listing). Under the task's mutex.
+  void DropBatches(Task& task) {
+    for (const Batch& batch : task.batches) waitingBytes.fetch_sub(batch.Bytes());
+    task.queued.fetch_sub(static_cast<int>(task.batches.size()));
+    task.batches.clear();
   }
 };
 
@@ -401,6 +424,12 @@ class TaskOutput final : public WalkOutput {
  public:
   TaskOutput(Task& task, ParallelWalk& walk) : task_(task), walk_(walk) {}
 
+  // A link walked ahead repeats a route: the join's walk of it could differ (the budget of
+  // repeated routes counts in walk order), so it is given up.
+  void RouteRepeated() override {
+    if (task_.linkAhead) task_.giveUp.request_stop();
+  }
+
   // What was found before a new folder goes to the joining thread once a while has passed,
   // so a slow walk shows its files (and a stop keeps them) as it goes.
   void FolderEntered() override {
@@ -441,14 +470,23 @@ class TaskOutput final : public WalkOutput {
     batch_.Add(RecordKind::kError, error.path, {}, static_cast<std::uint32_t>(error.error));
   }
 
-  bool KeepLink(std::string_view parentPath, std::string_view name, FolderId target) override {
+  // A task records a link for the join, which decides whether to enter it, and has another
+  // worker walk it ahead meanwhile; a link walked ahead enters the links below it itself.
+  bool KeepLink(const LinkPlace& link) override {
+    if (task_.linkAhead) return false;
     AddEntered();
-    batch_.Add(RecordKind::kLink, parentPath, name, static_cast<std::uint32_t>(name.size()));
-    batch_.targets.push_back(target);
+    batch_.Add(RecordKind::kLink, link.parentPath, link.name,
+               static_cast<std::uint32_t>(link.name.size()));
+    batch_.targets.push_back(link.target);
+    batch_.linkTasks.push_back(nullptr);
+    batch_.linkTasks.back() = WalkLinkAhead(link);
     return true;
   }
 
-  int Hungry() const override { return walk_.pool.hungry.load(std::memory_order_relaxed); }
+  // A link walked ahead is walked by its worker alone, with no split-off subtrees.
+  int Hungry() const override {
+    return task_.linkAhead ? 0 : walk_.pool.hungry.load(std::memory_order_relaxed);
+  }
 
   Task* Split(FolderHandle parent, std::string_view parentPath, std::string_view name,
               std::vector<FolderId> ancestors) override {
@@ -488,6 +526,7 @@ class TaskOutput final : public WalkOutput {
   void Flush(bool last = false, bool failed = false) {
     if (last) failed = !AddEnteredIfMemory() || failed;
     lastFlush_ = std::chrono::steady_clock::now();
+    bool dropped = false;
     {
       std::lock_guard lock(task_.mutex);
       if (!batch_.records.empty()) {
@@ -502,11 +541,27 @@ class TaskOutput final : public WalkOutput {
         }
       }
       batch_ = Batch{};
+      dropped = last && task_.giveUp.stop_requested();
+      if (dropped) {
+        walk_.pool.DropBatches(task_);
+        task_.givenUp = true;
+      }
       task_.failed = failed;
       task_.finished = last;
       task_.ready.notify_one();
     }
-    if (!last) WaitForRoom();
+    if (dropped) walk_.pool.WakePaused();
+    if (last) return;
+    // A link walked ahead never waits for room (the join may be waiting for it to end): it
+    // gives up instead.
+    if (task_.linkAhead) {
+      if (task_.queued.load() > 0 &&
+          (!MayGoOn() || QueuedBytes() > walk_.pool.baseRoomBytes / kLinkAheadShare)) {
+        task_.giveUp.request_stop();
+      }
+      return;
+    }
+    WaitForRoom();
   }
 
  private:
@@ -517,7 +572,8 @@ class TaskOutput final : public WalkOutput {
     if (aside_.empty()) return;
     const std::size_t count = aside_.size();
     const std::size_t firstFact = batch_.facts.size() - count;
-    if (walk_.request.factsBehindListing && PutFactsBehind(firstFact)) {
+    // A link walked ahead reads its facts itself: its records may be dropped.
+    if (walk_.request.factsBehindListing && !task_.linkAhead && PutFactsBehind(firstFact)) {
       aside_.clear();
       return;
     }
@@ -597,10 +653,37 @@ class TaskOutput final : public WalkOutput {
     return true;
   }
 
+  // Has another worker walk the link ahead of the join, from a duplicate of its parent's handle;
+  // null when no more folders may be held open.
+  Task* WalkLinkAhead(const LinkPlace& link) {
+    if (!walk_.spareRoom.TryTake()) return nullptr;
+    std::vector<FolderId> ancestors = link.ancestors();
+    const FolderHandle parentCopy = walk_.source.Duplicate(link.parent);
+    if (parentCopy < 0) {
+      walk_.spareRoom.Give();
+      return nullptr;
+    }
+    std::string path(link.parentPath);
+    path.append(link.name);
+    path.push_back(kPathSeparator);
+    return walk_.pool.Add(parentCopy, std::move(path), link.parentPath.size(), std::move(ancestors),
+                          true, &link.target);
+  }
+
+  // The bytes of the records this task has waiting for the join.
+  std::size_t QueuedBytes() const {
+    std::lock_guard lock(task_.mutex);
+    std::size_t bytes = 0;
+    for (const Batch& batch : task_.batches) bytes += batch.Bytes();
+    return bytes;
+  }
+
   // The folders entered since the last count go to the join before a link or a split-off
-  // task (and at the task's end): the budget of repeated link routes counts in walk order.
+  // task (and at the task's end): the budget of repeated link routes counts in walk order. A
+  // link walked ahead counts none: the join counts the folders it entered (all through a link
+  // route) when it takes its records.
   void AddEntered() {
-    if (entered_ == 0) return;
+    if (entered_ == 0 || task_.linkAhead) return;
     batch_.Add(RecordKind::kWalked, {}, {}, entered_);
     entered_ = 0;
   }
@@ -693,12 +776,17 @@ void RunWorker(ParallelWalk& walk) {
     bool failed = false;
     try {
       Walker walker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
-                                pool.halt.get_token(), kSmallestBudget, &walk.spareRoom});
-      if (task.handleIsParent) {
-        const std::string_view path(task.path);
-        walker.RunSubfolderTask(task.handle, path.substr(0, task.nameOffset),
-                                path.substr(task.nameOffset, path.size() - 1 - task.nameOffset),
-                                task.ancestors);
+                                pool.halt.get_token(), kSmallestBudget, &walk.spareRoom,
+                                task.giveUp.get_token()});
+      const std::string_view path(task.path);
+      const std::string_view parentPath = path.substr(0, task.nameOffset);
+      const std::string_view name = path.substr(task.nameOffset, path.size() - 1 - task.nameOffset);
+      if (task.linkAhead) {
+        // Read by the join once the task has ended.
+        task.linkRoutes =
+            walker.RunLinkTask(task.handle, parentPath, name, task.linkTarget, task.ancestors);
+      } else if (task.handleIsParent) {
+        walker.RunSubfolderTask(task.handle, parentPath, name, task.ancestors);
       } else {
         walker.RunTask(task.handle, task.path, task.ancestors);
       }
@@ -831,6 +919,39 @@ bool NextBatch(Cursor& cursor, ParallelWalk& walk, Walker& joinWalker) {
   return TakeFactsBehind(walk, cursor.batch);
 }
 
+// Waits for the link walked ahead to end, and takes its records for the join when the join's
+// own walk of the link would not differ; false (the join walks the link itself) when no worker
+// had begun it yet, when it was given up or broke off, or when it entered a folder the join has
+// been through by a link route before.
+bool TakeLinkAhead(ParallelWalk& walk, Task& ahead, Walker& joinWalker, const FolderId& target) {
+  Pool& pool = walk.pool;
+  bool begun = true;
+  {
+    std::lock_guard lock(pool.mutex);
+    if (!ahead.started) {
+      std::erase(pool.waiting, &ahead);
+      ahead.started = true;
+      pool.UpdateHungry();
+      begun = false;
+    }
+  }
+  if (!begun) {
+    CloseTaskFolder(walk, ahead);
+    return false;
+  }
+  {
+    std::unique_lock lock(ahead.mutex);
+    WaitOrHalt(ahead.ready, lock, pool.halt.get_token(), [&] { return ahead.finished; });
+    if (!ahead.finished) return false;
+    if (!ahead.givenUp && !ahead.failed && joinWalker.TakeLinkRoutes(target, ahead.linkRoutes)) {
+      return true;
+    }
+    pool.DropBatches(ahead);
+  }
+  pool.WakePaused();
+  return false;
+}
+
 // True when the walk of `task` broke off (it has ended).
 bool TaskFailed(Task& task) {
   std::lock_guard lock(task.mutex);
@@ -843,8 +964,14 @@ void Join(ParallelWalk& walk, Task& base, const FileSink& sink) {
   const WalkErrorSink& onError = walk.request.onError;
   const FileFacts noFacts;
   SinkOutput output(walk.source, walk.request, sink);
-  Walker joinWalker(WalkerSetup{walk.source, walk.request.masks, walk.request.recurse, output,
-                                walk.pool.halt.get_token(), kSmallestBudget, &walk.spareRoom});
+  Walker joinWalker(WalkerSetup{walk.source,
+                                walk.request.masks,
+                                walk.request.recurse,
+                                output,
+                                walk.pool.halt.get_token(),
+                                kSmallestBudget,
+                                &walk.spareRoom,
+                                {}});
   joinWalker.StartAt(base.handle, base.path);
   std::vector<Cursor> cursors;
   cursors.push_back(Cursor{&base, {}});
@@ -876,11 +1003,18 @@ void Join(ParallelWalk& walk, Task& base, const FileSink& sink) {
       case RecordKind::kError:
         if (onError) onError(WalkError{text, static_cast<FolderError>(record.value)});
         break;
-      case RecordKind::kLink:
+      case RecordKind::kLink: {
+        Task* ahead = cursor.batch.linkTasks[cursor.target];
+        const FolderId target = cursor.batch.targets[cursor.target++];
+        if (ahead && TakeLinkAhead(walk, *ahead, joinWalker, target)) {
+          // `cursor` is not used after this: cursors may grow.
+          cursors.push_back(Cursor{ahead, {}});
+          break;
+        }
         joinWalker.WalkAt(text.substr(0, text.size() - record.value),
-                          text.substr(text.size() - record.value), EntryKind::kFolderLink,
-                          cursor.batch.targets[cursor.target++]);
+                          text.substr(text.size() - record.value), EntryKind::kFolderLink, target);
         break;
+      }
       case RecordKind::kTask:
         // `cursor` is not used after this: cursors may grow.
         cursors.push_back(Cursor{cursor.batch.tasks[cursor.subtask++], {}});
@@ -1013,8 +1147,14 @@ struct Ending {
 // The walk on the calling thread alone.
 void WalkOnOneThread(FolderSource& source, const WalkRequest& request, const FileSink& sink) {
   SinkOutput output(source, request, sink);
-  Walker walker(WalkerSetup{source, request.masks, request.recurse, output, request.stop,
-                            source.OpenFolderBudget(), nullptr});
+  Walker walker(WalkerSetup{source,
+                            request.masks,
+                            request.recurse,
+                            output,
+                            request.stop,
+                            source.OpenFolderBudget(),
+                            nullptr,
+                            {}});
   walker.Run(request.baseFolder);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -76,6 +77,7 @@ struct Batch {
   std::vector<Record> records;
   std::vector<FileFacts> facts;
   std::vector<FolderId> targets;
+  std::vector<Task*> linkTasks;  // for each of `targets`: its link walked ahead, or null
   std::vector<Task*> tasks;
   std::vector<FactsBehind> behind;  // facts still to come, in `facts` order
 
@@ -91,7 +93,8 @@ struct Batch {
   std::size_t Bytes() const {
     std::size_t bytes = text.capacity() + records.capacity() * sizeof(Record) +
                         facts.capacity() * sizeof(FileFacts) +
-                        targets.capacity() * sizeof(FolderId) + tasks.capacity() * sizeof(Task*) +
+                        targets.capacity() * sizeof(FolderId) +
+                        (linkTasks.capacity() + tasks.capacity()) * sizeof(Task*) +
                         behind.capacity() * sizeof(FactsBehind);
     for (const FactsBehind& facts : behind) bytes += facts.job->Bytes();
     return bytes;
@@ -100,10 +103,16 @@ struct Batch {
 
 // A subtree for one worker: its folder, opened by the worker that split it off (or its parent's,
 // a duplicate handle, the folder then opened by the worker that walks it), and the records it
-// yields.
+// yields. A link walked ahead is a task too: the subtree behind a link, walked by a worker
+// before the join reaches the link, used by the join only when its walk of the link would not
+// have differed.
 struct Task {
   FolderHandle handle;
   bool handleIsParent = false;
+  bool linkAhead = false;
+  FolderId linkTarget{};
+  // Stops a link walked ahead whose walk cannot be used, or holds too much (no state for others).
+  std::stop_source giveUp{std::nostopstate};
   std::string path;                 // with "/" at the end
   std::size_t nameOffset;           // where the folder's own name starts in `path`
   std::vector<FolderId> ancestors;  // identities of the folders above it, from the base down
@@ -113,8 +122,10 @@ struct Task {
   std::condition_variable_any ready;  // a batch, the task's end, a worker's pause
   std::deque<Batch> batches;          // made, not yet read
   bool finished = false;
-  bool failed = false;         // its walk broke off (an error) where its records end
-  std::atomic<int> queued{0};  // batches not yet read
+  bool failed = false;               // its walk broke off (an error) where its records end
+  bool givenUp = false;              // a link walked ahead was given up, its records dropped
+  std::vector<FolderId> linkRoutes;  // the folders a link walked ahead entered
+  std::atomic<int> queued{0};        // batches not yet read
 };
 
 }  // namespace quarn

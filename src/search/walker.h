@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -17,6 +18,17 @@
 namespace quarn {
 
 struct Task;  // a subtree of the parallel walk
+
+// A link to a folder as a walker meets it: `name` in the open folder `parent` (at
+// `parentPath`), leading to `target`. `ancestors` gives the identities of the folders from the
+// base down to `parent` (asked only when needed: each may cost the storage a round trip).
+struct LinkPlace {
+  FolderHandle parent;
+  std::string_view parentPath;
+  std::string_view name;
+  FolderId target;
+  std::function<std::vector<FolderId>()> ancestors;
+};
 
 // Where a walker puts what it finds: the sink of a one-thread walk, or the records of a
 // parallel walk's task.
@@ -33,12 +45,14 @@ class WalkOutput {
   virtual void File(const FoundFile& file) = 0;
   // A folder that could not be opened or read.
   virtual void Error(const WalkError& error) = 0;
-  // True when the output keeps the link `name` of the folder at `parentPath` for later (a
-  // task records it for the joining thread) instead of letting the walker enter it now.
-  virtual bool KeepLink(std::string_view parentPath, std::string_view name, FolderId target) {
-    (void)parentPath, (void)name, (void)target;
+  // True when the output keeps the link for later (a task records it for the joining thread)
+  // instead of letting the walker enter it now.
+  virtual bool KeepLink(const LinkPlace& link) {
+    (void)link;
     return false;
   }
+  // The walk enters, through a link route, a folder it entered through one before.
+  virtual void RouteRepeated() {}
   // How many other workers wait for a subtree to walk with none waiting for them.
   virtual int Hungry() const { return 0; }
   // Hands the subfolder `name` of the open `parent` (at `parentPath`) to another worker, with
@@ -95,6 +109,7 @@ struct WalkerSetup {
   std::stop_token stop;                  // the caller's stop, or a parallel walk's own end
   int budget = kSmallestBudget;          // folders it may always hold open
   SpareHandleRoom* spareRoom = nullptr;  // where it takes room for more
+  std::stop_token alsoStop;              // a second reason to stop (a task given up), if any
 };
 
 class Walker {
@@ -120,6 +135,20 @@ class Walker {
   // `ancestors` end with `parent`'s identity.
   void RunSubfolderTask(FolderHandle parent, std::string_view parentPath, std::string_view name,
                         const std::vector<FolderId>& ancestors);
+
+  // Walks the link `name` of the open `parent` (at `parentPath`), leading to `target`, as a
+  // walk that never entered a folder through a link route before would: the links below it are
+  // entered as met, nothing is split off. Returns the identities of the folders it entered
+  // (each through a link route). `ancestors` end with `parent`'s identity.
+  std::vector<FolderId> RunLinkTask(FolderHandle parent, std::string_view parentPath,
+                                    std::string_view name, FolderId target,
+                                    const std::vector<FolderId>& ancestors);
+
+  // Takes the folders that a link walked ahead (RunLinkTask, for the link to `target`) entered
+  // as if this walker had entered them here, in walk order; false, changing nothing, when this
+  // walker has been through one of them (or `target`) by a link route before: its walk of the
+  // link may then differ.
+  bool TakeLinkRoutes(const FolderId& target, const std::vector<FolderId>& routes);
 
   // Makes the open base folder (at `basePath`) the root of the later WalkAt calls.
   void StartAt(FolderHandle base, std::string_view basePath);
@@ -161,6 +190,11 @@ class Walker {
 
   // Makes the walker a task's, at `path`, below `ancestors`, its root left open.
   void BeginTask(std::string_view path, const std::vector<FolderId>& ancestors);
+  // Walks the subfolder or link `name` of the open `parent` (at `parentPath`) as a task's root.
+  void RunChildTask(FolderHandle parent, std::string_view parentPath, std::string_view name,
+                    EntryKind kind, FolderId target, const std::vector<FolderId>& ancestors);
+  // The identities of the folders from the base down to levels_[index].
+  std::vector<FolderId> AncestorsThrough(std::size_t index);
   void Loop(std::size_t keep);
   void EnterSubfolder(const Subfolder& subfolder);
   bool SplitOne();
@@ -183,6 +217,7 @@ class Walker {
   const bool recurse_;
   WalkOutput& output_;
   const std::stop_token stop_;
+  const std::stop_token alsoStop_;
   const int budget_;
   SpareHandleRoom* spareRoom_;
   int held_ = 0;          // open handles, the root's included

@@ -413,6 +413,39 @@ TEST(ParallelWalkTest, AWalkThatWaitsOnTheStorageListsOnWhileAFoldersFactsAreRea
   }
 }
 
+TEST(ParallelWalkTest, AWorkerWalksALinkAheadOfTheJoin) {
+  // The base holds a file and a link to folder 1, which holds a subfolder: both are reached only
+  // through the link. The sink holds the join at the base's file until the link's subfolder was
+  // listed: a join that walked the link itself would be held until the ceiling.
+  std::vector<Folder> tree(3);
+  tree[0].entries = {{"f1"}, {"l", EntryKind::kFolderLink, 1}};
+  tree[1].entries = {{"f2"}, {"d", EntryKind::kFolder, 2}};
+  tree[2].entries = {{"f3"}};
+  TreeSource referenceSource(tree, 4096);
+  const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
+  ASSERT_EQ(expected.size(), 3u);
+  ASSERT_TRUE(expected[2].starts_with("B/l/d/f3 ")) << expected[2];
+  for (const Workers& workers : {Workers(2), Workers(8), Workers(2, 16, true)}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    TreeSource source(tree, 4096);
+    bool heldTooLong = false;
+    bool held = false;
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto holdAtTheFirstFile = [&] {
+      if (std::exchange(held, true)) return;
+      while (!source.WasListed(2)) {
+        if (std::chrono::steady_clock::now() > ceiling) {
+          heldTooLong = true;
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    EXPECT_EQ(Walk(source, MaskList{}, workers, true, {}, holdAtTheFirstFile), expected);
+    EXPECT_FALSE(heldTooLong) << "the link was walked only once the join reached it";
+  }
+}
+
 TEST(ParallelWalkTest, GoesOnWithTheThreadsThatCouldBeMade) {
   const std::vector<Folder> tree = RandomTree(8, 500, false);
   TreeSource referenceSource(tree, 256);
