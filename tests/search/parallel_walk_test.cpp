@@ -424,7 +424,9 @@ TEST(ParallelWalkTest, AWorkerWalksALinkAheadOfTheJoin) {
   TreeSource referenceSource(tree, 4096);
   const Events expected = ReferenceWalk(referenceSource, MaskList{}, true);
   ASSERT_EQ(expected.size(), 3u);
-  ASSERT_TRUE(expected[2].starts_with("B/l/d/f3 ")) << expected[2];
+  const std::string separator(1, kPathSeparator);
+  ASSERT_TRUE(expected[2].starts_with("B" + separator + "l" + separator + "d" + separator + "f3 "))
+      << expected[2];
   for (const Workers& workers : {Workers(2), Workers(8), Workers(2, 16, true)}) {
     SCOPED_TRACE(testing::Message() << workers << " workers");
     TreeSource source(tree, 4096);
