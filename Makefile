@@ -102,11 +102,12 @@ windows: deps-windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The wine prefix is made once, before ctest starts the programs; they run one after the other
-# (the parallel walk's tests want the cores to themselves); the wine server is stopped at the
-# end, so nothing is left running.
+# (the parallel walk's tests want the cores to themselves), each ended after 15 minutes (the
+# slowest takes under two), so a program that hangs under wine fails its test instead of holding
+# CI; the wine server is stopped at the end, so nothing is left running.
 test-windows: windows
 	$(WINE_RUN) wineboot --init
-	ctest --test-dir $(WINDOWS_BUILD) -L wine --output-on-failure; \
+	ctest --test-dir $(WINDOWS_BUILD) -L wine --output-on-failure --timeout 900; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k || true; \
 	  exit $$status
 
