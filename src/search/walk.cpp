@@ -220,12 +220,13 @@ void Walker::EnterSubfolder(const Subfolder& subfolder) {
       SkipRoute(levels_[parent].pathLength, name);
       return;
     }
-    if (linkRouted_.insert(*identity).second) {
-      ++foldersEntered_;
-    } else {
+    const bool repeated = !linkRouted_.insert(*identity).second;
+    if (repeated) {
       ++repeatedRoutes_;
-      output_.RouteRepeated();
+    } else {
+      ++foldersEntered_;
     }
+    output_.LinkRouteTaken(*identity, repeated);
   }
   path_.resize(levels_[parent].pathLength);
   path_.append(name);

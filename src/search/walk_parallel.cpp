@@ -51,6 +51,7 @@
 #include <stop_token>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "search/platform.h"
@@ -154,6 +155,7 @@ struct Pool {
     }
   };
   std::set<FactJob*, MoreFactsFirst> factQueue;
+  std::unordered_set<FolderId, FolderIdHash> walkedAhead;  // entered by links walked ahead
   std::vector<std::unique_ptr<FactJob>> factJobs;
   std::vector<FactJob*> freeJobs;
 
@@ -260,6 +262,12 @@ struct Pool {
     if (paused.load() == 0) return;
     std::lock_guard lock(mutex);
     room.notify_all();
+  }
+
+  // True when no link walked ahead entered `folder` before (it has now).
+  bool FirstWalkAhead(const FolderId& folder) {
+    std::lock_guard lock(mutex);
+    return walkedAhead.insert(folder).second;
   }
 
   // Drops the records `task` made so far (a link walked ahead that cannot be used; it reads no
@@ -424,10 +432,13 @@ class TaskOutput final : public WalkOutput {
  public:
   TaskOutput(Task& task, ParallelWalk& walk) : task_(task), walk_(walk) {}
 
-  // A link walked ahead repeats a route: the join's walk of it could differ (the budget of
-  // repeated routes counts in walk order), so it is given up.
-  void RouteRepeated() override {
-    if (task_.linkAhead) task_.giveUp.request_stop();
+  // A link walked ahead is given up when it repeats a route (the join's walk of it could
+  // differ: the budget of repeated routes counts in walk order) or enters a folder another one
+  // entered: between them the links walked ahead enter each folder once, whatever the links.
+  void LinkRouteTaken(const FolderId& folder, bool repeated) override {
+    if (task_.linkAhead && (repeated || !walk_.pool.FirstWalkAhead(folder))) {
+      task_.giveUp.request_stop();
+    }
   }
 
   // What was found before a new folder goes to the joining thread once a while has passed,
@@ -656,7 +667,8 @@ class TaskOutput final : public WalkOutput {
   // Has another worker walk the link ahead of the join, from a duplicate of its parent's handle;
   // null when no more folders may be held open.
   Task* WalkLinkAhead(const LinkPlace& link) {
-    if (!walk_.spareRoom.TryTake()) return nullptr;
+    // Half the spare room stays for walkers and splits, as for facts read behind the listing.
+    if (!walk_.spareRoom.TryTake(walk_.keptHandles)) return nullptr;
     std::vector<FolderId> ancestors = link.ancestors();
     const FolderHandle parentCopy = walk_.source.Duplicate(link.parent);
     if (parentCopy < 0) {

@@ -51,8 +51,10 @@ class WalkOutput {
     (void)link;
     return false;
   }
-  // The walk enters, through a link route, a folder it entered through one before.
-  virtual void RouteRepeated() {}
+  // The walk enters `folder` through a link route; `repeated`: it entered it through one before.
+  virtual void LinkRouteTaken(const FolderId& folder, bool repeated) {
+    (void)folder, (void)repeated;
+  }
   // How many other workers wait for a subtree to walk with none waiting for them.
   virtual int Hungry() const { return 0; }
   // Hands the subfolder `name` of the open `parent` (at `parentPath`) to another worker, with
@@ -85,6 +87,13 @@ class SpareHandleRoom {
 
  private:
   std::atomic<int> spare_;
+};
+
+// Hashes a folder's identity, for sets of folders.
+struct FolderIdHash {
+  std::size_t operator()(const FolderId& id) const noexcept {
+    return std::hash<std::uint64_t>{}(id.inode ^ (id.device * 0x9E3779B97F4A7C15ull));
+  }
 };
 
 // The budget of repeated link routes: entries through a link route (through a link, or below
@@ -180,12 +189,6 @@ class Walker {
     std::size_t nextSubfolder;
     std::optional<FolderId> identity;  // asked when a link turns up, or on closing
     bool viaLink = false;              // entered through a link, or below a folder that was
-  };
-
-  struct FolderIdHash {
-    std::size_t operator()(const FolderId& id) const noexcept {
-      return std::hash<std::uint64_t>{}(id.inode ^ (id.device * 0x9E3779B97F4A7C15ull));
-    }
   };
 
   // Makes the walker a task's, at `path`, below `ancestors`, its root left open.

@@ -307,6 +307,19 @@ std::vector<Folder> LinkLadder(int levels) {
   return folders;
 }
 
+// A chain `depth` folders deep below the base, and in the base a link to each of them: the link
+// to level k leads to depth - k + 1 folders, all of them but its own reached by the links before.
+std::vector<Folder> LinksIntoAChain(int depth) {
+  std::vector<Folder> folders(depth + 1);
+  folders[0].entries.push_back({"d", EntryKind::kFolder, 1});
+  for (int k = 1; k <= depth; ++k) {
+    folders[0].entries.push_back({"l" + std::to_string(k), EntryKind::kFolderLink, k});
+    folders[k].entries.push_back({"f" + std::to_string(k)});
+    if (k < depth) folders[k].entries.push_back({"d", EntryKind::kFolder, k + 1});
+  }
+  return folders;
+}
+
 TEST(ParallelWalkTest, HostileShapesGiveTheSameBytesAndCostAboutWhatOneThreadPays) {
   const struct {
     const char* what;
@@ -316,6 +329,7 @@ TEST(ParallelWalkTest, HostileShapesGiveTheSameBytesAndCostAboutWhatOneThreadPay
       {"a link to the parent on each of 1,500 levels", UpLadder(1500)},
       {"a comb 600 levels deep", Comb(600)},
       {"a link ladder of 20 levels", LinkLadder(20), true},
+      {"links into each level of a chain 300 deep", LinksIntoAChain(300), true},
   };
   for (const auto& shape : kShapes) {
     TreeSource referenceSource(shape.tree, 4096);
