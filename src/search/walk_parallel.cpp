@@ -552,26 +552,21 @@ class TaskOutput final : public WalkOutput {
         }
       }
       batch_ = Batch{};
-      dropped = last && task_.giveUp.stop_requested();
-      if (dropped) {
-        walk_.pool.DropBatches(task_);
-        task_.givenUp = true;
+      // A link walked ahead holds records only while there is room for them, and no more than
+      // its share: the join can always walk the link itself. It never waits for room (the join
+      // may be waiting for it to end).
+      if (task_.linkAhead && !task_.batches.empty() && (!MayGoOn() || HeldBytes() > LinkShare())) {
+        task_.giveUp.request_stop();
       }
+      dropped = task_.giveUp.stop_requested() && !task_.batches.empty();
+      if (dropped) walk_.pool.DropBatches(task_);
+      task_.givenUp = task_.giveUp.stop_requested();
       task_.failed = failed;
       task_.finished = last;
       task_.ready.notify_one();
     }
     if (dropped) walk_.pool.WakePaused();
-    if (last) return;
-    // A link walked ahead never waits for room (the join may be waiting for it to end): it
-    // gives up instead.
-    if (task_.linkAhead) {
-      if (task_.queued.load() > 0 &&
-          (!MayGoOn() || QueuedBytes() > walk_.pool.baseRoomBytes / kLinkAheadShare)) {
-        task_.giveUp.request_stop();
-      }
-      return;
-    }
+    if (last || task_.linkAhead) return;
     WaitForRoom();
   }
 
@@ -682,13 +677,14 @@ class TaskOutput final : public WalkOutput {
                           true, &link.target);
   }
 
-  // The bytes of the records this task has waiting for the join.
-  std::size_t QueuedBytes() const {
-    std::lock_guard lock(task_.mutex);
+  // The bytes of the records this task has waiting for the join. Under the task's mutex.
+  std::size_t HeldBytes() const {
     std::size_t bytes = 0;
     for (const Batch& batch : task_.batches) bytes += batch.Bytes();
     return bytes;
   }
+  // The most a link walked ahead may hold.
+  std::size_t LinkShare() const { return walk_.pool.baseRoomBytes / kLinkAheadShare; }
 
   // The folders entered since the last count go to the join before a link or a split-off
   // task (and at the task's end): the budget of repeated link routes counts in walk order. A
