@@ -81,8 +81,8 @@ void WaitOrHalt(std::condition_variable_any& wake, Lock& lock, const std::stop_t
   while (!halt.stop_requested() && !ready()) wake.wait_for(lock, kHaltPoll);
 }
 
-// A link walked ahead gives up once its records come to this share of the room for waiting
-// records (or when the room is full): the join then walks the link itself, as it would have.
+// The links walked ahead may hold this share of the room for waiting records between them, beside
+// the room: past that, the one that would hold more gives up, and the join walks it itself.
 constexpr std::size_t kLinkAheadShare = 8;
 
 // Batches the task being joined may be ahead of the join.
@@ -142,6 +142,7 @@ struct Pool {
   std::atomic<int> hungry{0};            // workers waiting, less the tasks waiting for them
   std::atomic<Task*> head{nullptr};      // the task being joined
   std::atomic<std::size_t> waitingBytes{0};
+  std::atomic<std::size_t> linkBytes{0};  // of them, held by links walked ahead not yet joined
   // The room for waiting records: WalkLimits::waitingBytes, widened up to kMostRoomTimes that.
   std::atomic<std::size_t> roomBytes{0};
   std::size_t baseRoomBytes = 0;
@@ -270,9 +271,18 @@ struct Pool {
     return walkedAhead.insert(folder).second;
   }
 
-  // Drops the records `task` made so far (a link walked ahead that cannot be used; it reads no
+  // The link walked ahead `task` is joined, or its records dropped: they no longer count as a
+  // link's. Under the task's mutex.
+  void Unhold(const Task& task) {
+    std::size_t bytes = 0;
+    for (const Batch& batch : task.batches) bytes += batch.Bytes();
+    linkBytes.fetch_sub(bytes);
+  }
+
+  // Drops the records the link walked ahead `task` made so far (it cannot be used; it reads no
   // facts behind its listing). Under the task's mutex.
   void DropBatches(Task& task) {
+    Unhold(task);
     for (const Batch& batch : task.batches) waitingBytes.fetch_sub(batch.Bytes());
     task.queued.fetch_sub(static_cast<int>(task.batches.size()));
     task.batches.clear();
@@ -545,6 +555,7 @@ class TaskOutput final : public WalkOutput {
           const std::size_t bytes = batch_.Bytes();
           task_.batches.push_back(std::move(batch_));
           walk_.pool.waitingBytes.fetch_add(bytes);
+          if (task_.linkAhead) walk_.pool.linkBytes.fetch_add(bytes);
           task_.queued.fetch_add(1);
         } catch (const std::bad_alloc&) {
           if (!last) throw;
@@ -552,10 +563,11 @@ class TaskOutput final : public WalkOutput {
         }
       }
       batch_ = Batch{};
-      // A link walked ahead holds records only while there is room for them, and no more than
-      // its share: the join can always walk the link itself. It never waits for room (the join
-      // may be waiting for it to end).
-      if (task_.linkAhead && !task_.batches.empty() && (!MayGoOn() || HeldBytes() > LinkShare())) {
+      // The links walked ahead hold records up to their share beside the room, their last ones
+      // too: the join can always walk a link itself. One never waits for room (the join may be
+      // waiting for it to end).
+      if (task_.linkAhead && !task_.batches.empty() &&
+          walk_.pool.linkBytes.load() > walk_.pool.baseRoomBytes / kLinkAheadShare) {
         task_.giveUp.request_stop();
       }
       dropped = task_.giveUp.stop_requested() && !task_.batches.empty();
@@ -676,15 +688,6 @@ class TaskOutput final : public WalkOutput {
     return walk_.pool.Add(parentCopy, std::move(path), link.parentPath.size(), std::move(ancestors),
                           true, &link.target);
   }
-
-  // The bytes of the records this task has waiting for the join. Under the task's mutex.
-  std::size_t HeldBytes() const {
-    std::size_t bytes = 0;
-    for (const Batch& batch : task_.batches) bytes += batch.Bytes();
-    return bytes;
-  }
-  // The most a link walked ahead may hold.
-  std::size_t LinkShare() const { return walk_.pool.baseRoomBytes / kLinkAheadShare; }
 
   // The folders entered since the last count go to the join before a link or a split-off
   // task (and at the task's end): the budget of repeated link routes counts in walk order. A
@@ -952,6 +955,7 @@ bool TakeLinkAhead(ParallelWalk& walk, Task& ahead, Walker& joinWalker, const Fo
     WaitOrHalt(ahead.ready, lock, pool.halt.get_token(), [&] { return ahead.finished; });
     if (!ahead.finished) return false;
     if (!ahead.givenUp && !ahead.failed && joinWalker.TakeLinkRoutes(target, ahead.linkRoutes)) {
+      pool.Unhold(ahead);
       return true;
     }
     pool.DropBatches(ahead);
