@@ -11,15 +11,16 @@
 // the shallowest open level that has one: the largest piece of work left, and the one its own
 // walk would reach last, so the two overlap longest. The taker opens that folder, from a
 // duplicate of its parent's handle, so a split costs the splitter no round trip to the storage.
-// Links are not split nor entered by workers: whether a link is entered depends on the link routes
-// taken before it in walk order, so a worker records it for the joining thread, which decides in
-// order. Meanwhile another worker walks the link ahead (a task of its own, walked as if no folder
-// had been entered through a link route before, the links below it entered as met); when the join
-// reaches the link it takes that task's records if none of the folders it entered was routed to
-// before, and else (or when the walk ahead was given up: it repeated a route, or held too much)
-// walks the link itself, with one walker that keeps the folders of its way open from one link to
-// the next. A link back to a folder on the way from the base is a loop, never entered: a task
-// carries the identities of the folders above it, so its worker drops such a link itself.
+// Links are not split off, and a worker's walk never enters one: whether a link is entered depends
+// on the link routes taken before it in walk order, so a worker records it for the joining thread,
+// which decides in order. Meanwhile another worker walks the link ahead (a task of its own, walked
+// as if no folder had been entered through a link route before, the links below it entered as met);
+// when the join reaches the link it takes that task's records if none of the folders it entered was
+// routed to before, and else (or when the walk ahead was given up: it repeated a route, entered a
+// folder another link walked ahead entered, or the links walked ahead held too much) walks the link
+// itself, with one walker that keeps the folders of its way open from one link to the next. A link
+// back to a folder on the way from the base is a loop, never entered: a task carries the identities
+// of the folders above it, so its worker drops such a link itself.
 //
 // Memory: records wait in memory until the join reaches them. A worker whose task is not the
 // one being joined pauses while more than WalkLimits::waitingBytes wait (a room widened, up to
@@ -271,19 +272,19 @@ struct Pool {
     return walkedAhead.insert(folder).second;
   }
 
-  // The link walked ahead `task` is joined, or its records dropped: they no longer count as a
-  // link's. Under the task's mutex.
-  void Unhold(const Task& task) {
+  // The link walked ahead `task` is joined: its records no longer count as a link's. Returns
+  // their bytes. Under the task's mutex.
+  std::size_t Unhold(const Task& task) {
     std::size_t bytes = 0;
     for (const Batch& batch : task.batches) bytes += batch.Bytes();
     linkBytes.fetch_sub(bytes);
+    return bytes;
   }
 
   // Drops the records the link walked ahead `task` made so far (it cannot be used; it reads no
   // facts behind its listing). Under the task's mutex.
   void DropBatches(Task& task) {
-    Unhold(task);
-    for (const Batch& batch : task.batches) waitingBytes.fetch_sub(batch.Bytes());
+    waitingBytes.fetch_sub(Unhold(task));
     task.queued.fetch_sub(static_cast<int>(task.batches.size()));
     task.batches.clear();
   }
@@ -499,6 +500,8 @@ class TaskOutput final : public WalkOutput {
     batch_.Add(RecordKind::kLink, link.parentPath, link.name,
                static_cast<std::uint32_t>(link.name.size()));
     batch_.targets.push_back(link.target);
+    // Made room for first: should the walk ahead throw, the flushed batch still has a slot for
+    // each of its targets.
     batch_.linkTasks.push_back(nullptr);
     batch_.linkTasks.back() = WalkLinkAhead(link);
     return true;
